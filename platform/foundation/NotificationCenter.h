@@ -27,7 +27,7 @@ public:
     void postNotificationName(std::string_view name, Value object = {}, Value userInfo = {});
     void postNotification(const Notification&);
 
-    // An absent object matches every sender; otherwise only a sender equal to it (objects by identity).
+    // An empty name observes every name. An absent object matches every sender; otherwise only a sender equal to it (objects by identity).
     ObserverToken addObserverForName(std::string name, Value object, std::function<void(const Notification&)> block);
     // The same, removed by itself once the owner is released.
     ObserverToken addObserverForName(std::string name, Value object, std::weak_ptr<const void> owner,
