@@ -1,6 +1,7 @@
 #include "platform/foundation/Value.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -35,29 +36,6 @@ const Value::Dictionary& emptyDictionary()
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The leading integer of a text, as the original's integerValue read it: leading blanks, an
-// optional sign, then digits up to the first other character. Overflow clamps.
-std::int64_t leadingInteger(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    std::int64_t value = 0;
-    const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        int digit = s[i] - '0';
-        if (value > (limit - digit) / 10)
-            return negative ? std::numeric_limits<std::int64_t>::min() : limit;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 // The leading decimal number of a text (blanks, sign, digits, fraction, exponent), 0 when none.
