@@ -255,12 +255,14 @@ std::string FileManager::temporaryDirectory() const
 
     // Someone else holds that name (or it is a link): use a fresh folder of our own, once per process.
     static std::mutex mutex;
+    static std::string fallbackFor;
     static std::string fallback;
     std::lock_guard lock(mutex);
-    if (fallback.empty() || !ownPrivateFolder(fallback)) {
+    if (fallbackFor != path || !ownPrivateFolder(fallback)) {
         std::string pattern = path + "-XXXXXX";
-        if (char* made = ::mkdtemp(pattern.data()))
-            fallback = made;
+        char* made = ::mkdtemp(pattern.data());
+        fallback = made ? std::string(made) : std::string();
+        fallbackFor = path;
     }
     return fallback;
 }
