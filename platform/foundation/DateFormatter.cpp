@@ -183,7 +183,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
             p += token.literal.size();
             continue;
         }
-        bool abutting = t + 1 < m_tokens.size() && m_tokens[t + 1].field;
+        bool abutting = (t + 1 < m_tokens.size() && m_tokens[t + 1].field) || (t > 0 && m_tokens[t - 1].field);
         std::size_t minDigits = 1;
         std::size_t maxDigits;
         switch (token.field) {

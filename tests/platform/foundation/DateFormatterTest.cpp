@@ -1,0 +1,117 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <gtest/gtest.h>
+
+using fnd::Date;
+using fnd::DateFormatter;
+
+namespace {
+
+// 2016-05-01 10:20:30.25 in Shanghai (UTC+8), where the tests run.
+constexpr double mayDay = 1462069230.25;
+
+}
+
+TEST(DateFormatter, FormatsInTheLocalZone)
+{
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 10:20:30" },
+        { "yyyy-MM-dd", "2016-05-01" },
+        { "yyyy.MM.dd", "2016.05.01" },
+        { "MM-dd", "05-01" },
+        { "HH:mm", "10:20" },
+        { "M月d日", "5月1日" },
+        { "yy/M/d H:m:s", "16/5/1 10:20:30" },
+        { "HH:mm:ss.SSS", "10:20:30.250" },
+        { "'at' HH 'o''clock'", "at 10 o'clock" },
+        { "yyyyMMddHHmmss", "20160501102030" },
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(DateFormatter(c.format).stringFromDate(Date(mayDay)), c.expected) << c.format;
+
+    // Just before midnight UTC is already the next day here.
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(Date(1462060800 - 60)), "2016-05-01 07:59");
+}
+
+TEST(DateFormatter, ParsesWholeTexts)
+{
+    struct Case {
+        const char* format;
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 10:20:30", 1462069230 },
+        { "yyyy-MM-dd", "2016-05-01", 1462032000 },
+        { "yyyy.MM.dd", "2016.05.01", 1462032000 },
+        { "yyyy-MM-dd", "2016-5-1", 1462032000 },
+        { "yyyyMMdd", "20160501", 1462032000 },
+        { "yy-MM-dd", "16-05-01", 1462032000 },
+        { "yyyy年M月d日", "2016年5月1日", 1462032000 },
+        { "HH:mm:ss.SSS", "10:20:30.25", 8430.25 }, // missing fields are 1970-01-01
+        { "MM-dd", "05-01", 10339200 },
+        { "yyyy-MM-dd", "2016-02-29", 1456675200 },
+        // Shanghai kept summer time in 1988 (UTC+9): the zone's own rules apply.
+        { "yyyy-MM-dd HH:mm:ss", "1988-07-01 12:00:00", 583729200 },
+        { "yyyy-MM-dd HH:mm:ss", "1960-01-01 00:00:00", -315648000 },
+    };
+    for (auto& c : cases) {
+        auto date = DateFormatter(c.format).dateFromString(c.text);
+        ASSERT_TRUE(date) << c.format << " " << c.text;
+        EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), c.expected) << c.format << " " << c.text;
+    }
+}
+
+TEST(DateFormatter, RejectsTextsThatDoNotMatchExactly)
+{
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01" },
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 10:20:30x" },
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 10:20:30 " },
+        { "yyyy-MM-dd HH:mm:ss", " 2016-05-01 10:20:30" },
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 24:00:00" },
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 10:60:00" },
+        { "yyyy-MM-dd HH:mm:ss", "2016-05-01 10:20:60" },
+        { "yyyy-MM-dd", "2016-13-40" },
+        { "yyyy-MM-dd", "2016-00-10" },
+        { "yyyy-MM-dd", "2016-02-30" },
+        { "yyyy-MM-dd", "2015-02-29" },
+        { "yyyy-MM-dd", "2016-04-31" },
+        { "yyyy-MM-dd", "0000-01-01" },
+        { "yyyy-MM-dd", "2016/05/01" },
+        { "yyyy-MM-dd", "2016-005-01" },
+        { "yyyy-MM-dd", "-2016-05-01" },
+        { "yyyy-MM-dd", "2016-+5-01" },
+        { "yyyy-MM-dd", "" },
+        { "yyyyMMdd", "2016051" },
+        { "yyyyMMdd", "201605011" },
+        { "yy-MM-dd", "2016-05-01" },
+        { "M月d日", "5月1" },
+    };
+    for (auto& c : cases)
+        EXPECT_FALSE(DateFormatter(c.format).dateFromString(c.text)) << c.format << " [" << c.text << "]";
+}
+
+TEST(DateFormatter, RoundTripsAndChangesFormat)
+{
+    auto formatter = DateFormatter::create("yyyy-MM-dd HH:mm:ss");
+    for (double t : { 0.0, 1462069230.0, 951782400.0 /* 2000-02-29 08:00 */, 4102444799.0, -1.0 }) {
+        auto text = formatter->stringFromDate(Date(t));
+        auto back = formatter->dateFromString(text);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(back->timeIntervalSince1970(), t) << text;
+    }
+
+    formatter->setDateFormat("yyyy.MM.dd");
+    EXPECT_EQ(formatter->dateFormat(), "yyyy.MM.dd");
+    EXPECT_EQ(formatter->stringFromDate(Date(mayDay)), "2016.05.01");
+    EXPECT_FALSE(formatter->dateFromString("2016-05-01"));
+}
