@@ -1,0 +1,246 @@
+#include "platform/gfx/TextLayout.h"
+
+#include "platform/gfx/PangoSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace gfx {
+
+namespace {
+
+guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); }
+
+// Pango reads an alpha of 0 as "not set" (opaque); the faintest alpha it has stands in.
+guint16 alphaChannel(double v) { return std::max<guint16>(1, channel(v)); }
+
+void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::size_t end)
+{
+    attr->start_index = static_cast<guint>(start);
+    attr->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(list, attr);
+}
+
+PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptions& options)
+{
+    PangoAttrList* list = pango_attr_list_new();
+    TextAttributes defaults;
+    defaults.font = options.font;
+    defaults.color = options.color;
+    for (auto& run : text.runs()) {
+        TextAttributes a = defaults.mergedWith(run.attributes);
+        std::size_t s = run.start, e = run.start + run.length;
+        PangoFontDescription* desc = detail::newFontDescription(*a.font);
+        insert(list, pango_attr_font_desc_new(desc), s, e);
+        pango_font_description_free(desc);
+        insert(list, pango_attr_foreground_new(channel(a.color->red), channel(a.color->green), channel(a.color->blue)), s, e);
+        insert(list, pango_attr_foreground_alpha_new(alphaChannel(a.color->alpha)), s, e);
+        if (a.backgroundColor && a.backgroundColor->alpha > 0) {
+            const Color& bg = *a.backgroundColor;
+            insert(list, pango_attr_background_new(channel(bg.red), channel(bg.green), channel(bg.blue)), s, e);
+            insert(list, pango_attr_background_alpha_new(alphaChannel(bg.alpha)), s, e);
+        }
+        if (a.strikethrough) {
+            insert(list, pango_attr_strikethrough_new(TRUE), s, e);
+            if (a.strikethroughColor) {
+                const Color& c = *a.strikethroughColor;
+                insert(list, pango_attr_strikethrough_color_new(channel(c.red), channel(c.green), channel(c.blue)), s, e);
+            }
+        }
+        if (a.underline)
+            insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), s, e);
+    }
+    return list;
+}
+
+bool isTruncating(LineBreakMode mode)
+{
+    return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateMiddle;
+}
+
+struct LineBox {
+    double top;
+    double bottom;
+    double width;
+};
+
+std::vector<LineBox> lineBoxes(PangoLayout* layout)
+{
+    std::vector<LineBox> boxes;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        boxes.push_back({ logical.y / double(PANGO_SCALE), (logical.y + logical.height) / double(PANGO_SCALE),
+            logical.width / double(PANGO_SCALE) });
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return boxes;
+}
+
+// Line and paragraph separators become spaces of the same byte length, so that the rest of
+// the text runs on in the last shown line and its attributes keep their byte ranges.
+std::string joinParagraphs(std::string text, std::size_t from)
+{
+    for (std::size_t i = from; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\r') {
+            text[i] = ' ';
+        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
+            && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            text.replace(i, 3, "   ");
+            i += 2;
+        }
+    }
+    return text;
+}
+
+}
+
+TextLayout::TextLayout(const AttributedString& text, const TextLayoutOptions& options) { build(text, options); }
+
+TextLayout::TextLayout(const std::string& text, const TextLayoutOptions& options) { build(AttributedString(text), options); }
+
+TextLayout::~TextLayout()
+{
+    if (m_layout)
+        g_object_unref(m_layout);
+}
+
+TextLayout::TextLayout(TextLayout&& o) noexcept
+    : m_layout(std::exchange(o.m_layout, nullptr))
+    , m_exactSize(o.m_exactSize)
+    , m_lineCount(o.m_lineCount)
+    , m_truncated(o.m_truncated)
+    , m_clipHeight(o.m_clipHeight)
+{
+}
+
+TextLayout& TextLayout::operator=(TextLayout&& o) noexcept
+{
+    if (this != &o) {
+        if (m_layout)
+            g_object_unref(m_layout);
+        m_layout = std::exchange(o.m_layout, nullptr);
+        m_exactSize = o.m_exactSize;
+        m_lineCount = o.m_lineCount;
+        m_truncated = o.m_truncated;
+        m_clipHeight = o.m_clipHeight;
+    }
+    return *this;
+}
+
+void TextLayout::build(const AttributedString& text, const TextLayoutOptions& options)
+{
+    m_layout = pango_layout_new(detail::pangoContext());
+    PangoFontDescription* desc = detail::newFontDescription(options.font);
+    pango_layout_set_font_description(m_layout, desc);
+    pango_font_description_free(desc);
+    if (text.isEmpty())
+        return;
+
+    ParagraphStyle style = text.paragraphStyle().value_or(options.paragraph);
+    bool hasWidth = std::isfinite(options.maxWidth) && options.maxWidth > 0;
+    if (hasWidth) {
+        pango_layout_set_width(m_layout, static_cast<int>(std::lround(options.maxWidth * PANGO_SCALE)));
+        pango_layout_set_wrap(m_layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    switch (style.alignment) {
+    case TextAlignment::Center: pango_layout_set_alignment(m_layout, PANGO_ALIGN_CENTER); break;
+    case TextAlignment::Right: pango_layout_set_alignment(m_layout, PANGO_ALIGN_RIGHT); break;
+    case TextAlignment::Justified: pango_layout_set_justify(m_layout, TRUE); break;
+    default: pango_layout_set_alignment(m_layout, PANGO_ALIGN_LEFT); break;
+    }
+    pango_layout_set_auto_dir(m_layout, FALSE);
+    if (style.lineSpacing > 0)
+        pango_layout_set_spacing(m_layout, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
+
+    PangoAttrList* attrs = attributesFor(text, options);
+    pango_layout_set_text(m_layout, text.string().data(), static_cast<int>(text.length()));
+    pango_layout_set_attributes(m_layout, attrs);
+
+    std::vector<LineBox> boxes = lineBoxes(m_layout);
+    int total = static_cast<int>(boxes.size());
+    int keep = options.maxLines > 0 ? std::min(total, options.maxLines) : total;
+    if (std::isfinite(options.maxHeight) && options.maxHeight > 0) {
+        int fitting = 0;
+        while (fitting < keep && boxes[fitting].bottom <= options.maxHeight + 1e-6)
+            ++fitting;
+        keep = std::max(1, fitting);
+    }
+
+    if (keep < total) {
+        m_truncated = true;
+        if (hasWidth && isTruncating(style.lineBreakMode)) {
+            PangoLayoutLine* last = pango_layout_get_line_readonly(m_layout, keep - 1);
+            std::string joined = joinParagraphs(text.string(), static_cast<std::size_t>(last->start_index));
+            pango_layout_set_text(m_layout, joined.data(), static_cast<int>(joined.size()));
+            pango_layout_set_attributes(m_layout, attrs);
+            pango_layout_set_ellipsize(m_layout,
+                style.lineBreakMode == LineBreakMode::TruncateHead       ? PANGO_ELLIPSIZE_START
+                    : style.lineBreakMode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                           : PANGO_ELLIPSIZE_END);
+            pango_layout_set_height(m_layout, static_cast<int>(std::ceil(boxes[keep - 1].bottom * PANGO_SCALE)) + 1);
+            boxes = lineBoxes(m_layout);
+            if (static_cast<int>(boxes.size()) > keep)
+                m_clipHeight = boxes[keep - 1].bottom;
+        } else {
+            m_clipHeight = boxes[keep - 1].bottom;
+        }
+    }
+    pango_attr_list_unref(attrs);
+
+    keep = std::min<int>(keep, static_cast<int>(boxes.size()));
+    double width = 0;
+    for (int i = 0; i < keep; ++i)
+        width = std::max(width, boxes[i].width);
+    m_lineCount = keep;
+    m_exactSize = { width, keep > 0 ? boxes[keep - 1].bottom : 0 };
+}
+
+Size TextLayout::size() const
+{
+    // Pango units are 1/1024 point; a hair over a whole number is still that number.
+    auto up = [](double v) { return std::ceil(v - 1.0 / 1024); };
+    return { up(m_exactSize.width), up(m_exactSize.height) };
+}
+
+double TextLayout::firstBaseline() const
+{
+    if (!m_layout || m_lineCount == 0)
+        return 0;
+    return pango_layout_get_baseline(m_layout) / double(PANGO_SCALE);
+}
+
+void TextLayout::drawInCairo(cairo_t* cr, Point origin) const
+{
+    if (!m_layout || m_lineCount == 0)
+        return;
+    cairo_save(cr);
+    if (m_clipHeight >= 0) {
+        double w = std::max(1e6, m_exactSize.width * 4);
+        cairo_rectangle(cr, origin.x - w, origin.y, 2 * w, m_clipHeight);
+        cairo_clip(cr);
+    }
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout(cr, m_layout);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
+Size TextLayout::measure(const std::string& text, const Font& font, double maxWidth, int maxLines)
+{
+    TextLayoutOptions options;
+    options.font = font;
+    options.maxWidth = maxWidth;
+    options.maxLines = maxLines;
+    return TextLayout(text, options).size();
+}
+
+Size TextLayout::measure(const AttributedString& text, const TextLayoutOptions& options)
+{
+    return TextLayout(text, options).size();
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/gfx/AttributedString.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ParagraphStyle.h"
+#include "platform/gfx/Point.h"
+#include "platform/gfx/Size.h"
+
+#include <cairo.h>
+#include <string>
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace gfx {
+
+struct TextLayoutOptions {
+    // Lines wrap at this width (Chinese text between any two characters). Zero, negative,
+    // NaN or infinite: no wrapping, one line per paragraph.
+    double maxWidth { 0 };
+    // Only lines whose bottom fits are shown (always at least one). Zero or less: no limit.
+    double maxHeight { 0 };
+    // Zero: no limit.
+    int maxLines { 0 };
+    // Used where the text does not bring its own.
+    ParagraphStyle paragraph;
+    Font font;
+    Color color { Color::black() };
+};
+
+// Laid-out text: the one engine that measures and draws, so that a measured size is exactly
+// the space the drawing takes. Positions are in points from the layout's top-left corner;
+// the layout is independent of the scale it is drawn at.
+class TextLayout {
+public:
+    TextLayout(const AttributedString&, const TextLayoutOptions& = {});
+    TextLayout(const std::string&, const TextLayoutOptions& = {});
+    ~TextLayout();
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Plain text in a font, wrapped at maxWidth; both sides rounded up to whole points.
+    static Size measure(const std::string&, const Font&, double maxWidth = 0, int maxLines = 0);
+    static Size measure(const AttributedString&, const TextLayoutOptions&);
+
+    // The widest shown line and the bottom of the last shown line, rounded up to whole points.
+    Size size() const;
+    Size exactSize() const { return m_exactSize; }
+    // Lines shown (0 for empty text).
+    int lineCount() const { return m_lineCount; }
+    // True when lines were left out or the last line was cut.
+    bool isTruncated() const { return m_truncated; }
+    // Distance from the top to the first line's baseline.
+    double firstBaseline() const;
+
+    // Draws with the context's current transform, the layout's top-left at `origin`. Painter
+    // wraps this with its alpha and blend mode.
+    void drawInCairo(cairo_t*, Point origin) const;
+
+private:
+    void build(const AttributedString&, const TextLayoutOptions&);
+
+    PangoLayout* m_layout { nullptr };
+    Size m_exactSize;
+    int m_lineCount { 0 };
+    bool m_truncated { false };
+    // Set when lines beyond the shown ones must be cut away while drawing.
+    double m_clipHeight { -1 };
+};
+
+}
