@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/net/Cookie.h"
+#include "platform/net/HTTPHeaderFields.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The libcurl multi loop behind every task (not part of the module's interface).
+namespace net::detail {
+
+struct TransferSpec {
+    std::string URL;
+    std::string method { "GET" };
+    HTTPHeaderFields headers;
+    std::string body;
+    // When set, the reply's body goes to this file instead of memory.
+    std::string downloadPath;
+    // Loads these cookies into the transfer and writes the reply's cookie changes back to the
+    // shared storage.
+    bool handleCookies { false };
+    std::vector<Cookie> cookies;
+    // A safety net in real time; the task's own timeout runs on the dispatch clock.
+    long stallSeconds { 300 };
+    std::optional<std::string> certificateAuthorityFile;
+    // Bumped whenever bytes of the reply arrive.
+    std::shared_ptr<std::atomic<std::uint64_t>> activity;
+};
+
+struct TransferResult {
+    int curlCode { 0 };
+    std::string errorText;
+    bool aborted { false };
+    bool writeFailed { false };
+    long statusCode { 0 };
+    std::string effectiveURL;
+    HTTPHeaderFields headers;
+    std::string body;
+};
+
+class TransferEngine {
+public:
+    static TransferEngine& shared();
+
+    // The completion runs on the engine's thread, once, also for an aborted transfer.
+    using Completion = std::function<void(TransferResult)>;
+    std::uint64_t start(TransferSpec, Completion);
+    // Stops the transfer; its completion reports aborted. Unknown or finished ids are ignored.
+    void abort(std::uint64_t id);
+
+    ~TransferEngine();
+
+private:
+    TransferEngine();
+    void run();
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The cookie in the jar line format of libcurl ("domain\tsubdomains\tpath\tsecure\texpires\tname\tvalue").
+std::string cookieToJarLine(const Cookie&);
+std::optional<Cookie> cookieFromJarLine(std::string_view line);
+
+}
