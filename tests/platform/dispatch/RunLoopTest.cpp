@@ -250,11 +250,14 @@ TEST_F(RunLoopTest, RunUntilJumpsOnceBackgroundWorkEndsWithoutAResult)
         letAWrongLoopMisbehave();
         token.release(); // nothing posted: only the end of the work can wake the loop
     });
+    auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(runUntil([&] {
         probe.evaluated();
         return timeoutFired;
     }, 60));
     EXPECT_EQ(clock->now(), 5);
+    // Woken by the end itself, not by the loop's safety cap on waiting for background work.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     helper.join();
 }
 
