@@ -1,0 +1,116 @@
+#pragma once
+
+// The type-erased machinery under rx::Signal<T>. Values travel as std::any; the typed layer in
+// Signal.h only wraps and unwraps them, so that each operator is compiled once, here.
+
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/Error.h"
+#include "platform/rx/CompositeDisposable.h"
+
+#include <any>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace rx {
+class Scheduler;
+}
+
+namespace rx::detail {
+
+inline constexpr std::size_t SubjectCapacityUnlimited = static_cast<std::size_t>(-1);
+
+struct Observer {
+    std::function<void(const std::any&)> next;
+    std::function<void(const fnd::Error&)> error;
+    std::function<void()> completed;
+};
+
+// One subscription. Sends are serialised; after an error, a completion or disposal nothing more
+// is delivered, the subscription's disposables are disposed and its callbacks are released.
+// A disposal that returns has waited for a delivery running on another thread.
+class SubscriberCore : public std::enable_shared_from_this<SubscriberCore> {
+public:
+    static std::shared_ptr<SubscriberCore> create(Observer);
+
+    void sendNext(const std::any&);
+    void sendError(const fnd::Error&);
+    void sendCompleted();
+
+    bool isStopped() const { return m_stopped.load(); }
+    void addDisposable(std::shared_ptr<Disposable> d) { m_disposable->add(std::move(d)); }
+    const std::shared_ptr<CompositeDisposable>& disposable() const { return m_disposable; }
+
+private:
+    SubscriberCore() = default;
+    std::shared_ptr<const Observer> takeObserverForEnd();
+    void releaseObserver();
+
+    std::recursive_mutex m_sendLock;
+    std::shared_ptr<const Observer> m_observer;
+    std::atomic<bool> m_stopped { false };
+    std::shared_ptr<CompositeDisposable> m_disposable;
+};
+
+using SubscriberPtr = std::shared_ptr<SubscriberCore>;
+
+// An observer that forwards everything to `s`.
+Observer forwardTo(const SubscriberPtr& s);
+
+class AnySignal {
+public:
+    using DidSubscribe = std::function<std::shared_ptr<Disposable>(const SubscriberPtr&)>;
+    using Extract = std::function<AnySignal(const std::any&)>;
+
+    // A null signal completes at once.
+    AnySignal() = default;
+    explicit AnySignal(DidSubscribe didSubscribe);
+
+    bool isNull() const { return !m_didSubscribe; }
+    std::shared_ptr<Disposable> subscribe(Observer) const;
+
+    static AnySignal just(std::any);
+    static AnySignal empty();
+    static AnySignal error(fnd::Error);
+    static AnySignal never();
+    static AnySignal defer(std::function<AnySignal()>);
+
+    AnySignal map(std::function<std::any(const std::any&)>) const;
+    AnySignal filter(std::function<bool(const std::any&)>) const;
+    AnySignal flattenMap(Extract) const;
+    AnySignal concat(const AnySignal&) const;
+    AnySignal concatSignals(Extract) const;
+    AnySignal switchToLatest(Extract) const;
+    AnySignal then(std::function<AnySignal()>) const;
+    AnySignal catchError(std::function<AnySignal(const fnd::Error&)>) const;
+    AnySignal doNext(std::function<void(const std::any&)>) const;
+    AnySignal doError(std::function<void(const fnd::Error&)>) const;
+    AnySignal doCompleted(std::function<void()>) const;
+    AnySignal take(std::size_t) const;
+    AnySignal skip(std::size_t) const;
+    AnySignal takeUntil(const AnySignal& trigger) const;
+    AnySignal distinctUntilChanged(std::function<bool(const std::any&, const std::any&)> equal) const;
+    AnySignal startWith(std::any) const;
+    AnySignal ignoreValues() const;
+    AnySignal retry(int count) const;
+    AnySignal timeout(dispatch::TimeInterval, std::shared_ptr<Scheduler>) const;
+    AnySignal delay(dispatch::TimeInterval, std::shared_ptr<Scheduler>) const;
+    AnySignal deliverOn(std::shared_ptr<Scheduler>) const;
+    AnySignal subscribeOn(std::shared_ptr<Scheduler>) const;
+    // Subscribes once to this signal through a replay subject of the given capacity, now or on
+    // the first subscription.
+    AnySignal replay(std::size_t capacity, bool lazily) const;
+
+    // Values are std::vector<std::any>, one slot per signal.
+    static AnySignal combineLatest(std::vector<AnySignal>);
+    static AnySignal zip(std::vector<AnySignal>);
+    static AnySignal merge(std::vector<AnySignal>);
+
+private:
+    std::shared_ptr<const DidSubscribe> m_didSubscribe;
+};
+
+}
