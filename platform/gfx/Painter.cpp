@@ -187,7 +187,8 @@ void Painter::clipToMask(const Image& image, const Rect& rect)
     cairo_matrix_translate(&m, -rect.x(), -rect.y());
     cairo_pattern_set_matrix(clip.mask, &m);
     cairo_pattern_set_filter(clip.mask, CAIRO_FILTER_GOOD);
-    // Outside `rect` the mask is transparent (no extend), so nothing shows there.
+    cairo_pattern_set_extend(clip.mask, CAIRO_EXTEND_PAD);
+    // The mask's edge pixels extend outwards; the clip to `rect` hides everything beyond it.
     cairo_rectangle(m_cr, rect.minX(), rect.minY(), std::abs(rect.width()), std::abs(rect.height()));
     cairo_clip(m_cr);
     cairo_push_group(m_cr);

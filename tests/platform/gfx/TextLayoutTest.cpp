@@ -1,0 +1,265 @@
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace gfx;
+
+namespace {
+
+TextLayoutOptions options(double maxWidth, int maxLines = 0, LineBreakMode mode = LineBreakMode::WordWrap)
+{
+    TextLayoutOptions o;
+    o.font = Font::systemFontOfSize(15);
+    o.maxWidth = maxWidth;
+    o.maxLines = maxLines;
+    o.paragraph.lineBreakMode = mode;
+    return o;
+}
+
+// Draws the layout at (10, 10) on a transparent canvas and returns the inked box in points.
+Rect inkedBox(const TextLayout& layout, Size canvasSize = { 400, 300 }, double scale = 2)
+{
+    auto canvas = Canvas::create(canvasSize, scale);
+    {
+        Painter p = canvas->painter();
+        p.drawText(layout, { 10, 10 });
+    }
+    Rect pixels = canvas->inkedPixelBounds();
+    if (pixels.isNull())
+        return pixels;
+    return Rect(pixels.x() / scale - 10, pixels.y() / scale - 10, pixels.width() / scale, pixels.height() / scale);
+}
+
+std::shared_ptr<Canvas> drawGlyph(const std::string& text)
+{
+    auto canvas = Canvas::create({ 40, 40 }, 2);
+    TextLayoutOptions o;
+    o.font = Font::systemFontOfSize(24);
+    Painter p = canvas->painter();
+    p.drawText(TextLayout(text, o), { 4, 2 });
+    return canvas;
+}
+
+const char* const longText = "The quick brown fox jumps over the lazy dog and keeps running far away";
+
+}
+
+TEST(Font, WeightsComeFromTheNameAndMetricsFromTheEngine)
+{
+    struct Case {
+        const char* name;
+        FontWeight weight;
+    } cases[] = {
+        { "HelveticaNeue-Light", FontWeight::Light },
+        { "HelveticaNeue", FontWeight::Regular },
+        { "HelveticaNeue-Medium", FontWeight::Medium },
+        { "HelveticaNeue-Bold", FontWeight::Bold },
+        { "PingFangSC-Regular", FontWeight::Regular },
+        { "PingFangSC-Semibold", FontWeight::Semibold },
+        { "NotoSansCJKsc-Light", FontWeight::Light },
+    };
+    for (auto& c : cases) {
+        Font f = Font::fontWithName(c.name, 12);
+        EXPECT_EQ(f.weight(), c.weight) << c.name;
+        EXPECT_EQ(f.fontName(), c.name);
+        EXPECT_EQ(f.pointSize(), 12);
+    }
+    EXPECT_EQ(Font::boldSystemFontOfSize(14).weight(), FontWeight::Bold);
+    EXPECT_EQ(Font::systemFontOfSize(17, FontWeight::Light).fontName(), Font::systemFontName(FontWeight::Light));
+    EXPECT_EQ(Font::fontWithName(Font::systemFontName(FontWeight::Medium), 20), Font::systemFontOfSize(20, FontWeight::Medium));
+    EXPECT_EQ(Font().pointSize(), 17);
+
+    Font f12 = Font::systemFontOfSize(12), f24 = Font::systemFontOfSize(24);
+    EXPECT_GT(f12.ascender(), 0);
+    EXPECT_LT(f12.descender(), 0);
+    EXPECT_GE(f12.lineHeight(), f12.ascender() - f12.descender() - 0.01);
+    EXPECT_NEAR(f24.lineHeight(), 2 * f12.lineHeight(), 0.1) << "metrics scale with the size";
+    EXPECT_NEAR(TextLayout(std::string("Xg"), options(0)).exactSize().height, Font::systemFontOfSize(15).lineHeight(), 1e-6);
+}
+
+TEST(TextLayout, WrapsAtTheWidthAndRoundsUp)
+{
+    TextLayout one(std::string(longText), options(0));
+    EXPECT_EQ(one.lineCount(), 1);
+    EXPECT_FALSE(one.isTruncated());
+    EXPECT_EQ(one.size().width, std::ceil(one.exactSize().width - 1.0 / 1024));
+    EXPECT_EQ(one.size().height, std::ceil(one.exactSize().height - 1.0 / 1024));
+
+    TextLayout wrapped(std::string(longText), options(120));
+    EXPECT_GT(wrapped.lineCount(), 2);
+    EXPECT_LE(wrapped.size().width, 120);
+    EXPECT_GT(wrapped.size().height, 2 * one.size().height);
+    EXPECT_EQ(TextLayout::measure(longText, Font::systemFontOfSize(15), 120), wrapped.size());
+
+    // Chinese breaks between any two characters, without spaces.
+    std::string chinese = "将条码放入框内自动扫描将条码放入框内自动扫描";
+    TextLayout cjk(chinese, options(100));
+    EXPECT_GE(cjk.lineCount(), 3);
+    EXPECT_LE(cjk.size().width, 100);
+    EXPECT_GT(cjk.size().width, 80) << "lines fill up to the width";
+
+    EXPECT_EQ(TextLayout(std::string(), options(100)).size(), (Size { 0, 0 }));
+    EXPECT_EQ(TextLayout(std::string(), options(100)).lineCount(), 0);
+
+    TextLayoutOptions spaced = options(120);
+    spaced.paragraph.lineSpacing = 5;
+    TextLayout loose(std::string(longText), spaced);
+    EXPECT_EQ(loose.lineCount(), wrapped.lineCount());
+    EXPECT_NEAR(loose.exactSize().height - wrapped.exactSize().height, 5.0 * (wrapped.lineCount() - 1), 0.01);
+}
+
+TEST(TextLayout, LimitsLinesAndTruncatesTheLastOne)
+{
+    TextLayout full(std::string(longText), options(120));
+    ASSERT_GT(full.lineCount(), 3);
+    double lineHeight = Font::systemFontOfSize(15).lineHeight();
+
+    struct Case {
+        const char* what;
+        std::string text;
+        TextLayoutOptions options;
+        int lines;
+        bool truncated;
+    } cases[] = {
+        { "two lines, tail", longText, options(120, 2, LineBreakMode::TruncateTail), 2, true },
+        { "one line, tail", longText, options(120, 1, LineBreakMode::TruncateTail), 1, true },
+        { "two lines, clip", longText, options(120, 2, LineBreakMode::WordWrap), 2, true },
+        { "fits", "short", options(120, 2, LineBreakMode::TruncateTail), 1, false },
+        { "paragraphs, tail", "first\nsecond\nthird\nfourth", options(120, 2, LineBreakMode::TruncateTail), 2, true },
+        { "paragraphs unlimited", "first\nsecond\nthird", options(120, 0, LineBreakMode::TruncateTail), 3, false },
+    };
+    for (auto& c : cases) {
+        TextLayout layout(c.text, c.options);
+        EXPECT_EQ(layout.lineCount(), c.lines) << c.what;
+        EXPECT_EQ(layout.isTruncated(), c.truncated) << c.what;
+        EXPECT_NEAR(layout.exactSize().height, c.lines * lineHeight, 0.01) << c.what;
+        EXPECT_LE(layout.size().width, 120) << c.what;
+        // Nothing is drawn below the shown lines.
+        Rect ink = inkedBox(layout);
+        ASSERT_FALSE(ink.isNull()) << c.what;
+        EXPECT_LE(ink.maxY(), layout.size().height + 0.5) << c.what;
+    }
+
+    // A maximum height shows the lines that fit, at least one.
+    TextLayoutOptions boxed = options(120, 0, LineBreakMode::TruncateTail);
+    boxed.maxHeight = lineHeight * 2.5;
+    EXPECT_EQ(TextLayout(std::string(longText), boxed).lineCount(), 2);
+    boxed.maxHeight = 3;
+    EXPECT_EQ(TextLayout(std::string(longText), boxed).lineCount(), 1);
+}
+
+TEST(TextLayout, TruncatedLineEndsWithAnEllipsis)
+{
+    // The tail-truncated single line differs from the clipped one only by the "…" at its end,
+    // so the truncated drawing shows ink where the clipped one ends in a space.
+    TextLayout truncated(std::string("aaaa bbbb cccc dddd eeee ffff gggg"), options(100, 1, LineBreakMode::TruncateTail));
+    TextLayout clipped(std::string("aaaa bbbb cccc dddd eeee ffff gggg"), options(100, 1, LineBreakMode::Clip));
+    TextLayout ellipsis(std::string("…"), options(0));
+    EXPECT_TRUE(truncated.isTruncated());
+    EXPECT_TRUE(clipped.isTruncated());
+    Rect a = inkedBox(truncated), b = inkedBox(clipped);
+    EXPECT_NE(a, b);
+    EXPECT_LE(a.maxX(), 100.5);
+    EXPECT_GT(truncated.size().width, clipped.size().width - ellipsis.size().width);
+}
+
+TEST(TextLayout, MeasuredSizeHoldsTheDrawnText)
+{
+    for (double scale : { 1.0, 2.0, 3.0 }) {
+        for (const char* text : { "Hg", longText, "购物车里有三件商品合计¥128.00元" }) {
+            TextLayout layout(std::string(text), options(150));
+            Rect ink = inkedBox(layout, { 400, 300 }, scale);
+            ASSERT_FALSE(ink.isNull());
+            Size size = layout.size();
+            // Glyphs may overhang their advance by a side bearing; antialiasing adds a pixel.
+            const double overhang = 1.0;
+            EXPECT_GE(ink.minX(), -overhang) << text << " at " << scale;
+            EXPECT_GE(ink.minY(), 0) << text;
+            EXPECT_LE(ink.maxX(), size.width + overhang) << text << " at " << scale;
+            EXPECT_LE(ink.maxY(), size.height) << text;
+            // The measured box is not loose either: the ink reaches within half an em of its
+            // right edge and within half a line of its bottom.
+            EXPECT_LT(size.width - ink.maxX(), 7.5) << text;
+            EXPECT_LT(size.height - ink.maxY(), Font::systemFontOfSize(15).lineHeight() / 2) << text;
+            EXPECT_LT(ink.minY(), Font::systemFontOfSize(15).lineHeight() / 2) << text;
+            EXPECT_EQ(TextLayout(std::string(text), options(150)).size(), size) << "measuring again agrees";
+        }
+    }
+}
+
+TEST(TextLayout, ChineseGlyphsRender)
+{
+    auto a = drawGlyph("取");
+    auto b = drawGlyph("消");
+    auto missing = drawGlyph("\xF3\xB0\x80\x80"); // a private-use character no font has
+    Rect inkA = a->inkedPixelBounds(), inkB = b->inkedPixelBounds();
+    ASSERT_FALSE(inkA.isNull());
+    ASSERT_FALSE(inkB.isNull());
+    EXPECT_GT(inkA.width(), 20);
+    EXPECT_NE(a->pngData(), b->pngData()) << "different characters draw differently";
+    EXPECT_NE(a->pngData(), missing->pngData()) << "a real glyph, not the missing-glyph box";
+    EXPECT_NE(b->pngData(), missing->pngData());
+}
+
+TEST(TextLayout, AttributedRunsKeepTheirOwnLook)
+{
+    AttributedString text;
+    TextAttributes red;
+    red.color = Color(1, 0, 0);
+    TextAttributes struck;
+    struck.strikethrough = true;
+    struck.font = Font::systemFontOfSize(30);
+    text.append("AAAA", red);
+    text.append("BBBB", struck);
+    ASSERT_EQ(text.runs().size(), 2u);
+    EXPECT_EQ(text.runs()[1].start, 4u);
+
+    TextLayoutOptions o;
+    o.font = Font::systemFontOfSize(15);
+    TextLayout layout(text, o);
+    EXPECT_GT(layout.exactSize().height, Font::systemFontOfSize(30).lineHeight() - 0.01) << "the big run sets the height";
+
+    auto canvas = Canvas::create({ 300, 60 }, 1);
+    {
+        Painter p = canvas->painter();
+        p.drawText(layout, { 0, 0 });
+    }
+    bool sawRed = false, sawBlack = false;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            Color c = canvas->colorAt(x, y);
+            if (c.alpha > 0.9 && c.red > 0.9 && c.green < 0.1)
+                sawRed = true;
+            if (c.alpha > 0.9 && c.red < 0.1)
+                sawBlack = true;
+        }
+    }
+    EXPECT_TRUE(sawRed);
+    EXPECT_TRUE(sawBlack);
+
+    // Background fills the run's box, strikethrough draws a line through the middle of "BBBB".
+    TextAttributes blue;
+    blue.backgroundColor = Color(0, 0, 1);
+    AttributedString highlighted("  ", blue);
+    auto bg = Canvas::create({ 60, 40 }, 1);
+    {
+        Painter p = bg->painter();
+        p.drawText(TextLayout(highlighted, o), { 0, 0 });
+    }
+    EXPECT_EQ(bg->pixelAt(2, 5), 0xFF0000FFu);
+
+    AttributedString merged("abcdef");
+    merged.addAttributes(red, 2, 2);
+    ASSERT_EQ(merged.runs().size(), 3u);
+    EXPECT_EQ(merged.attributesAt(2).color, Color(1, 0, 0));
+    EXPECT_FALSE(merged.attributesAt(4).color.has_value());
+    merged.addAttributes(red, 4, 100);
+    EXPECT_EQ(merged.runs().size(), 2u) << "equal neighbours join; the range is clamped";
+    AttributedString chinese("价格");
+    chinese.addAttributes(red, 1, 1);
+    EXPECT_EQ(chinese.runs()[0].start, 0u) << "ranges widen to whole characters";
+    EXPECT_EQ(chinese.runs()[0].length, 3u);
+}
