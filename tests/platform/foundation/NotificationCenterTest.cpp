@@ -12,6 +12,12 @@ namespace {
 
 struct Sender : Object { };
 
+Value newSender()
+{
+    std::shared_ptr<Object> sender = std::make_shared<Sender>();
+    return Value(std::move(sender));
+}
+
 }
 
 TEST(NotificationCenterTest, DeliversInOrderOfAdditionAndTakesRemovalsDuringAPostAtOnce)
@@ -65,8 +71,8 @@ TEST(NotificationCenterTest, OwnerTiedObserverEndsWithItsOwner)
 
 TEST(NotificationCenterTest, MatchesSenderByValueAndObjectsByIdentity)
 {
-    auto a = std::make_shared<Sender>();
-    auto b = std::make_shared<Sender>();
+    const Value a = newSender();
+    const Value b = newSender();
     struct Case {
         const char* what;
         Value observed;
