@@ -125,12 +125,8 @@ AnySignal CommandCore::execute(const std::any& input)
     auto results = SubjectCore::create(SubjectCapacityUnlimited);
     AnySignal execution = results->signal();
 
-    auto executionSignals = m_executionSignals;
-    AnySignal withoutErrors = execution.catchError([](const fnd::Error&) { return AnySignal::empty(); });
-    onMain([executionSignals, withoutErrors] { executionSignals->sendNext(std::any(withoutErrors)); });
-
-    // Subscribed before the work starts, so the Command's state is up to date before anyone else
-    // hears of the end.
+    // Subscribed before anyone else (executionSignals included), so that the Command's state is
+    // up to date before anyone hears of the end.
     std::weak_ptr<CommandCore> weak = weak_from_this();
     execution.subscribe(Observer {
         nullptr,
@@ -147,6 +143,10 @@ AnySignal CommandCore::execute(const std::any& input)
                 self->finished();
         },
     });
+
+    auto executionSignals = m_executionSignals;
+    AnySignal withoutErrors = execution.catchError([](const fnd::Error&) { return AnySignal::empty(); });
+    onMain([executionSignals, withoutErrors] { executionSignals->sendNext(std::any(withoutErrors)); });
 
     onMain([work, results] { work.subscribe(results->asObserver()); });
     return execution;
