@@ -57,3 +57,11 @@ PangoFontDescription* newFontDescription(const Font& font)
 }
 
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig loses a few bytes while parsing its configuration files when Pango first starts
+// it; that is the library's own and happens once per process. Every program that draws text
+// links this file, so the leak checker of sanitizer builds is told here. (Only one definition
+// of this hook may exist in a program.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
