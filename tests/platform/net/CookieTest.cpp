@@ -1,0 +1,128 @@
+#include "NetFixture.h"
+
+#include "platform/net/Cookie.h"
+#include "platform/net/CookieStorage.h"
+
+#include <gtest/gtest.h>
+
+using net::Cookie;
+using net::CookieStorage;
+
+namespace {
+
+Cookie cookie(std::string name, std::string domain, std::string path = "/", bool secure = false)
+{
+    Cookie c;
+    c.name = std::move(name);
+    c.value = "v";
+    c.domain = std::move(domain);
+    c.path = std::move(path);
+    c.isSecure = secure;
+    return c;
+}
+
+class CookieTest : public NetFixture { };
+
+TEST_F(CookieTest, CookiesForAURLFollowDomainPathSchemeAndExpiry)
+{
+    auto& storage = CookieStorage::shared();
+    auto expired = cookie("expired", "shop.example.com");
+    expired.expiresDate = fnd::Date::now().dateByAddingTimeInterval(-1);
+    auto later = cookie("later", "shop.example.com");
+    later.expiresDate = fnd::Date::now().dateByAddingTimeInterval(3600);
+    storage.setCookies({ cookie("domain", ".example.com"), cookie("host", "shop.example.com"), cookie("api", "shop.example.com", "/api"),
+        cookie("secure", "shop.example.com", "/", true), expired, later });
+
+    struct Case {
+        const char* url;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        { "https://shop.example.com/api/items?x=1", { "api", "domain", "host", "secure", "later" } },
+        { "http://shop.example.com/apiary", { "domain", "host", "later" } },
+        { "http://example.com/", { "domain" } },
+        { "http://a.shop.example.com/", { "domain" } },
+        { "http://notexample.com/", {} },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::vector<std::string> names;
+        for (auto& found : storage.cookiesForURL(c.url))
+            names.push_back(found.name);
+        EXPECT_EQ(names, c.names);
+    }
+    EXPECT_EQ(storage.cookies().size(), 5u) << "expired cookies are not listed";
+
+    auto replacement = cookie("host", "SHOP.example.com");
+    replacement.value = "new";
+    storage.setCookie(replacement);
+    storage.deleteCookie(cookie("domain", ".example.com"));
+    auto remaining = storage.cookiesForURL("http://shop.example.com/");
+    ASSERT_EQ(remaining.size(), 2u);
+    EXPECT_EQ(remaining[0].name, "host");
+    EXPECT_EQ(remaining[0].value, "new");
+    storage.deleteAllCookies();
+    EXPECT_TRUE(storage.cookies().empty());
+}
+
+TEST_F(CookieTest, ACookieSurvivesTheTripThroughAValue)
+{
+    auto persistent = cookie("SESSION", ".example.com", "/api", true);
+    persistent.isHTTPOnly = true;
+    persistent.expiresDate = fnd::Date(1800000000);
+    auto sessionOnly = cookie("lang", "shop.example.com");
+    for (auto& c : { persistent, sessionOnly }) {
+        auto restored = Cookie::fromValue(fnd::Value::parseJson(c.toValue().dump()).value());
+        ASSERT_TRUE(restored);
+        EXPECT_EQ(*restored, c);
+    }
+    EXPECT_EQ(persistent.toValue()["expiresDate"].asNumber(), 1800000000);
+    EXPECT_FALSE(Cookie::fromValue(fnd::Value::dictionary({ { "name", "x" } })));
+}
+
+TEST_F(CookieTest, ASessionThatHandlesCookiesStoresTheServersCookieAndSendsItBack)
+{
+    server->route("POST", "/api/auth/token", LoopbackServer::Reply::json(R"({"data":{"code":200}})").setCookie("SESSION", "abc123"));
+    server->route("GET", "/api/me", [](const LoopbackServer::Request&) { return LoopbackServer::Reply::json("{}"); });
+    server->route("POST", "/api/logout", LoopbackServer::Reply::json("{}").setCookie("SESSION", "", "Path=/; Max-Age=0"));
+
+    net::SessionConfiguration configuration;
+    configuration.HTTPShouldSetCookies = true;
+    auto api = net::SessionManager::create(server->baseURL(), configuration);
+    api->setRequestSerializer(net::SessionManager::RequestSerializer::JSON);
+    auto call = [&](std::shared_ptr<net::SessionManager> s, const char* method, const char* path) {
+        Outcome outcome;
+        s->dataTask(method, path, {}, outcome.success(), outcome.failure());
+        EXPECT_TRUE(finish(outcome));
+        EXPECT_FALSE(outcome.error);
+    };
+
+    call(api, "POST", "api/auth/token");
+    auto stored = CookieStorage::shared().cookies();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, "SESSION");
+    EXPECT_EQ(stored[0].value, "abc123");
+    EXPECT_EQ(stored[0].domain, "127.0.0.1");
+    EXPECT_EQ(stored[0].path, "/");
+    EXPECT_TRUE(stored[0].isHTTPOnly);
+    EXPECT_TRUE(stored[0].isSessionOnly());
+
+    // A cookie set from code travels too.
+    auto language = cookie("lang", "127.0.0.1");
+    language.value = "zh";
+    CookieStorage::shared().setCookie(language);
+    call(api, "GET", "/api/me");
+    auto sent = server->requestsTo("/api/me").back().cookies;
+    EXPECT_EQ(sent, (std::map<std::string, std::string> { { "SESSION", "abc123" }, { "lang", "zh" } }));
+
+    // A session that did not opt in neither sends nor stores cookies.
+    call(session, "GET", "/api/me");
+    EXPECT_TRUE(server->requestsTo("/api/me").back().cookies.empty());
+
+    call(api, "POST", "/api/logout");
+    stored = CookieStorage::shared().cookies();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, "lang");
+}
+
+}
