@@ -137,3 +137,28 @@ TEST_F(QueueTest, ResetForTestingDropsWhatHasNotStarted)
     EXPECT_EQ(BackgroundWork::pending(), 0u);
     EXPECT_FALSE(ran);
 }
+
+TEST(RealClockDelays, FireWithoutAnyoneAdvancingTheClock)
+{
+    Clock::setCurrent(nullptr);
+    auto& loop = RunLoop::main();
+    loop.resetForTesting();
+
+    std::atomic<bool> queued { false };
+    bool quitByTimer = false;
+    Queue::global(Priority::Background).postAfter(0.01, [&] {
+        queued = true;
+        RunLoop::main().post([] { });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return queued.load(); }, 30));
+
+    loop.postAfter(0.01, [&] {
+        quitByTimer = true;
+        loop.quit();
+    });
+    loop.run();
+    EXPECT_TRUE(quitByTimer);
+
+    Queue::resetForTesting();
+    loop.resetForTesting();
+}
