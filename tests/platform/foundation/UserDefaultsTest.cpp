@@ -20,6 +20,12 @@ namespace {
 
 struct Thing : Object { };
 
+Value objectReference()
+{
+    std::shared_ptr<Object> thing = std::make_shared<Thing>();
+    return Value(std::move(thing));
+}
+
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -183,7 +189,7 @@ TEST_F(UserDefaultsTest, RefusesValuesThatCannotBeStored)
 {
     UserDefaults defaults(path());
     defaults.setInteger(1, "k");
-    EXPECT_FALSE(defaults.setObject(std::make_shared<Thing>(), "k"));
+    EXPECT_FALSE(defaults.setObject(objectReference(), "k"));
     EXPECT_FALSE(defaults.setObject(Value::array({ 1, Value(Error("d", 1)) }), "k"));
     EXPECT_EQ(defaults.objectForKey("k"), Value(1));
     UserDefaults reopened(path());
