@@ -1,0 +1,123 @@
+#include "platform/ui/Window.h"
+
+#include "platform/dispatch/Clock.h"
+#include "platform/ui/Application.h"
+
+namespace ui {
+
+std::shared_ptr<Window> Window::create(const gfx::Rect& frame) { return make<Window>(frame); }
+
+Window::Window()
+{
+    layer()->setRedrawRoot(true);
+    layer()->setHidden(true);
+}
+
+Window::~Window() = default;
+
+void Window::didCreate()
+{
+    Application::sharedApplication()->registerWindow(std::static_pointer_cast<Window>(sharedView()));
+}
+
+void Window::makeKeyAndVisible()
+{
+    setHidden(false);
+    makeKeyWindow();
+}
+
+void Window::makeKeyWindow()
+{
+    Application::sharedApplication()->setKeyWindow(std::static_pointer_cast<Window>(sharedView()));
+}
+
+bool Window::isKeyWindow() const { return Application::sharedApplication()->keyWindow().get() == this; }
+
+void Window::setRootView(std::shared_ptr<View> view)
+{
+    if (m_rootView == view)
+        return;
+    if (m_rootView)
+        m_rootView->removeFromSuperview();
+    m_rootView = std::move(view);
+    if (m_rootView) {
+        m_rootView->setFrame(bounds());
+        m_rootView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        addSubview(m_rootView);
+    }
+}
+
+void Window::setFirstResponderDirect(std::shared_ptr<Responder> responder)
+{
+    m_firstResponder = responder;
+}
+
+void Window::scheduleLayoutPass()
+{
+    if (m_layoutPassPending)
+        return;
+    m_layoutPassPending = true;
+    dispatch::RunLoop::main().post([weak = std::weak_ptr<View>(sharedView())] {
+        auto self = std::static_pointer_cast<Window>(weak.lock());
+        if (!self)
+            return;
+        self->m_layoutPassPending = false;
+        self->layoutIfNeeded();
+    });
+}
+
+double Window::now() const { return dispatch::Clock::current()->now(); }
+
+std::shared_ptr<Touch> Window::touchDown(gfx::Point location, int tapCount)
+{
+    auto self = std::static_pointer_cast<Window>(sharedView());
+    layoutIfNeeded();
+    auto hit = hitTest(location);
+    auto touch = Touch::create(self, hit, location, tapCount, now());
+    if (hit) {
+        Event event { touch->timestamp(), { touch } };
+        hit->touchesBegan({ touch }, event);
+    }
+    return touch;
+}
+
+void Window::touchMove(const std::shared_ptr<Touch>& touch, gfx::Point location)
+{
+    auto view = touch ? touch->view() : nullptr;
+    if (!view || touch->phase() == Touch::Phase::Ended || touch->phase() == Touch::Phase::Cancelled)
+        return;
+    touch->moveTo(location, now());
+    touch->setPhase(Touch::Phase::Moved);
+    Event event { touch->timestamp(), { touch } };
+    view->touchesMoved({ touch }, event);
+}
+
+void Window::touchUp(const std::shared_ptr<Touch>& touch, gfx::Point location)
+{
+    auto view = touch ? touch->view() : nullptr;
+    if (!view || touch->phase() == Touch::Phase::Ended || touch->phase() == Touch::Phase::Cancelled)
+        return;
+    touch->moveTo(location, now());
+    touch->setPhase(Touch::Phase::Ended);
+    Event event { touch->timestamp(), { touch } };
+    view->touchesEnded({ touch }, event);
+}
+
+void Window::touchCancel(const std::shared_ptr<Touch>& touch)
+{
+    auto view = touch ? touch->view() : nullptr;
+    if (!view || touch->phase() == Touch::Phase::Ended || touch->phase() == Touch::Phase::Cancelled)
+        return;
+    touch->setPhase(Touch::Phase::Cancelled);
+    Event event { now(), { touch } };
+    view->touchesCancelled({ touch }, event);
+}
+
+std::shared_ptr<View> Window::tap(gfx::Point location)
+{
+    auto touch = touchDown(location);
+    touchUp(touch, location);
+    return touch->view();
+}
+
+}

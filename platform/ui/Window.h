@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+
+namespace ui {
+
+// The top of a view tree, shown on the screen. Hidden until made visible. It keeps the tree's
+// first responder, lays the tree out on the main loop after setNeedsLayout, raises a redraw
+// flag on every change of its tree, and turns raw touches into touch callbacks on the view
+// they hit.
+class Window : public View {
+public:
+    static std::shared_ptr<Window> create(const gfx::Rect& frame = Screen::mainScreen().bounds());
+    ~Window() override;
+
+    // Shows the window and makes it the application's key window.
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    // The root view controller comes with the controllers; until then a root view can be set:
+    // it fills the window and resizes with it.
+    const std::shared_ptr<View>& rootView() const { return m_rootView; }
+    void setRootView(std::shared_ptr<View>);
+
+    std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
+
+    // True when something in the tree changed since didRedraw() (animations in flight keep it set).
+    bool needsRedraw() const { return layer()->needsRedraw(); }
+    void didRedraw() { layer()->clearNeedsRedraw(); }
+
+    // Raw touches, in window points (the window host and tests call these). touchDown hits the
+    // view under the point and sends it touchesBegan; the others follow that view. A touch
+    // that hit nothing is returned too (its view() is null) and its later calls do nothing.
+    std::shared_ptr<Touch> touchDown(gfx::Point location, int tapCount = 1);
+    void touchMove(const std::shared_ptr<Touch>&, gfx::Point location);
+    void touchUp(const std::shared_ptr<Touch>&, gfx::Point location);
+    void touchCancel(const std::shared_ptr<Touch>&);
+    // A press and release at the point; returns the view that received them.
+    std::shared_ptr<View> tap(gfx::Point location);
+
+protected:
+    Window();
+    void didCreate() override;
+
+private:
+    friend class View;
+
+    void setFirstResponderDirect(std::shared_ptr<Responder>);
+    void scheduleLayoutPass();
+    double now() const;
+
+    std::weak_ptr<Responder> m_firstResponder;
+    std::shared_ptr<View> m_rootView;
+    bool m_layoutPassPending { false };
+};
+
+}
