@@ -97,14 +97,25 @@ std::size_t utf8OffsetOfUtf16Offset(std::string_view text, std::size_t utf16Offs
     return i;
 }
 
+namespace {
+
+// The end of a UTF-16 range whose start is at byte begin; an empty range stays empty even when
+// it points between the halves of a pair.
+std::size_t utf8EndOfUtf16Range(std::string_view text, std::size_t begin, std::size_t location, std::size_t length)
+{
+    if (length == 0)
+        return begin;
+    if (length > std::numeric_limits<std::size_t>::max() - location)
+        return text.size();
+    return std::max(begin, utf8OffsetOfUtf16Offset(text, location + length, true));
+}
+
+}
+
 std::string substringWithUtf16Range(std::string_view text, std::size_t location, std::size_t length)
 {
     std::size_t begin = utf8OffsetOfUtf16Offset(text, location, false);
-    std::size_t end = length > std::numeric_limits<std::size_t>::max() - location
-        ? text.size()
-        : utf8OffsetOfUtf16Offset(text, location + length, true);
-    if (end < begin)
-        end = begin;
+    std::size_t end = utf8EndOfUtf16Range(text, begin, location, length);
     return std::string(text.substr(begin, end - begin));
 }
 
@@ -112,11 +123,7 @@ std::string stringByReplacingUtf16Range(
     std::string_view text, std::size_t location, std::size_t length, std::string_view replacement)
 {
     std::size_t begin = utf8OffsetOfUtf16Offset(text, location, false);
-    std::size_t end = length > std::numeric_limits<std::size_t>::max() - location
-        ? text.size()
-        : utf8OffsetOfUtf16Offset(text, location + length, true);
-    if (end < begin)
-        end = begin;
+    std::size_t end = utf8EndOfUtf16Range(text, begin, location, length);
     std::string out;
     out.reserve(text.size() - (end - begin) + replacement.size());
     out.append(text.substr(0, begin));

@@ -21,7 +21,8 @@ std::size_t utf16Length(std::string_view text);
 // roundUp is false and its end when roundUp is true.
 std::size_t utf8OffsetOfUtf16Offset(std::string_view text, std::size_t utf16Offset, bool roundUp = false);
 // The text inside a UTF-16 range. The range is clamped to the text (the original raised an
-// exception instead), and a range that cuts a surrogate pair keeps the whole character.
+// exception instead), and a range that cuts a surrogate pair takes in the whole character; an
+// empty range stays empty (inside a pair it stands before the character).
 std::string substringWithUtf16Range(std::string_view text, std::size_t location, std::size_t length);
 // The text with a UTF-16 range replaced, clamped and widened like substringWithUtf16Range.
 std::string stringByReplacingUtf16Range(

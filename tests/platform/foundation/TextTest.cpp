@@ -38,6 +38,7 @@ TEST(Text, Utf16RangesAddressCharacters)
     // A range that cuts the emoji keeps it whole rather than leaving half a character.
     EXPECT_EQ(fnd::substringWithUtf16Range(mixed, 3, 2), "😀b");
     EXPECT_EQ(fnd::substringWithUtf16Range(mixed, 2, 1), "😀");
+    EXPECT_EQ(fnd::substringWithUtf16Range(mixed, 3, 0), "");
     // Out of range is clamped instead of raising.
     EXPECT_EQ(fnd::substringWithUtf16Range(mixed, 4, 100), "b");
     EXPECT_EQ(fnd::substringWithUtf16Range(mixed, 9, 1), "");
@@ -46,6 +47,8 @@ TEST(Text, Utf16RangesAddressCharacters)
     // A text field replacing its selection: "中" -> "文字", deleting the emoji (both units).
     EXPECT_EQ(fnd::stringByReplacingUtf16Range(mixed, 1, 1, "文字"), "a文字😀b");
     EXPECT_EQ(fnd::stringByReplacingUtf16Range(mixed, 2, 2, ""), "a中b");
+    // Inserting between the halves of a pair puts the text before the character, keeping it.
+    EXPECT_EQ(fnd::stringByReplacingUtf16Range(mixed, 3, 0, "x"), "a中x😀b");
     EXPECT_EQ(fnd::stringByReplacingUtf16Range(mixed, 5, 0, "!"), mixed + "!");
     EXPECT_EQ(fnd::stringByReplacingUtf16Range(mixed, 0, 0, "!"), "!" + mixed);
     EXPECT_EQ(fnd::stringByReplacingUtf16Range("", 3, 2, "x"), "x");
