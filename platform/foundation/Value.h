@@ -56,9 +56,8 @@ public:
     template<class T>
         requires std::is_base_of_v<Object, T>
     Value(std::shared_ptr<T> o)
+        : m_v(o ? decltype(m_v)(std::static_pointer_cast<Object>(std::move(o))) : decltype(m_v)())
     {
-        if (o)
-            m_v = std::static_pointer_cast<Object>(std::move(o));
     }
 
     static Value array(std::initializer_list<Value> items = {});
