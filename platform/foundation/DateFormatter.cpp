@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -116,7 +117,11 @@ void DateFormatter::tokenize()
 
 std::string DateFormatter::stringFromDate(Date date) const
 {
+    // Times outside years 1 to 9999 (and NaN) are brought inside them before any conversion.
     double seconds = date.timeIntervalSince1970();
+    if (std::isnan(seconds))
+        seconds = 0;
+    seconds = std::clamp(seconds, -62135596800.0, 253402300799.0);
     double whole = std::floor(seconds);
     std::time_t t = static_cast<std::time_t>(whole);
     std::tm local {};

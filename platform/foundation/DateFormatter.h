@@ -30,6 +30,7 @@ public:
     const std::string& dateFormat() const { return m_format; }
     void setDateFormat(std::string format);
 
+    // Dates outside the years 1 to 9999 (UTC) are clamped into them before printing.
     std::string stringFromDate(Date date) const;
     std::optional<Date> dateFromString(std::string_view text) const;
 

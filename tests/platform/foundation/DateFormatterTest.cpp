@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using fnd::Date;
 using fnd::DateFormatter;
 
@@ -32,6 +34,12 @@ TEST(DateFormatter, FormatsInTheLocalZone)
     };
     for (auto& c : cases)
         EXPECT_EQ(DateFormatter(c.format).stringFromDate(Date(mayDay)), c.expected) << c.format;
+
+    // Dates no calendar routine can hold print clamped instead of overflowing a time_t.
+    DateFormatter full("yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(full.stringFromDate(Date(1e300)), "10000-01-01 07:59:59");
+    EXPECT_EQ(full.stringFromDate(Date(-1e300)).substr(0, 5), "0001-");
+    EXPECT_EQ(full.stringFromDate(Date(std::nan(""))), "1970-01-01 08:00:00");
 
     // Just before midnight UTC is already the next day here.
     EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm").stringFromDate(Date(1462060800 - 60)), "2016-05-01 07:59");
