@@ -112,18 +112,18 @@ bool Regex::search(std::string_view text) const
     return firstMatch(text).has_value();
 }
 
-std::optional<Regex::Match> Regex::firstMatch(std::string_view text, std::size_t startOffset) const
+namespace {
+
+std::optional<Regex::Match> matchAt(pcre2_code* code, std::string_view text, std::size_t startOffset, uint32_t options)
 {
-    if (!m_code || startOffset > text.size())
-        return std::nullopt;
-    MatchData md(m_code->code);
+    MatchData md(code);
     int rc = pcre2_match(
-        m_code->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), startOffset, 0, md.data, nullptr);
+        code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), startOffset, options, md.data, nullptr);
     if (rc < 0)
         return std::nullopt;
     PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(md.data);
     uint32_t pairs = pcre2_get_ovector_count(md.data);
-    Match match;
+    Regex::Match match;
     match.offset = ovector[0];
     match.length = ovector[1] - ovector[0];
     for (uint32_t g = 0; g < pairs; ++g) {
@@ -137,14 +137,29 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text, std::size_t
     return match;
 }
 
+}
+
+std::optional<Regex::Match> Regex::firstMatch(std::string_view text, std::size_t startOffset) const
+{
+    if (!m_code || startOffset > text.size())
+        return std::nullopt;
+    return matchAt(m_code->code, text, startOffset, 0);
+}
+
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const
 {
     std::vector<Match> out;
+    if (!m_code)
+        return out;
     std::size_t offset = 0;
+    // The text's UTF-8 is checked by the first search only; later ones start on character
+    // boundaries of the same text.
+    uint32_t options = 0;
     while (offset <= text.size()) {
-        auto match = firstMatch(text, offset);
+        auto match = matchAt(m_code->code, text, offset, options);
         if (!match)
             break;
+        options = PCRE2_NO_UTF_CHECK;
         std::size_t end = match->offset + match->length;
         if (match->length == 0) {
             // Step over one whole character after an empty match.
