@@ -1,0 +1,252 @@
+#include "platform/render/WindowHost.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/ui/Screen.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+std::string& errorText()
+{
+    static std::string text;
+    return text;
+}
+
+ui::KeyPress::Key keyFor(SDL_Keycode key)
+{
+    using K = ui::KeyPress::Key;
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return K::Return;
+    case SDLK_TAB:
+        return K::Tab;
+    case SDLK_ESCAPE:
+        return K::Escape;
+    case SDLK_BACKSPACE:
+        return K::Backspace;
+    case SDLK_DELETE:
+        return K::Delete;
+    case SDLK_LEFT:
+        return K::Left;
+    case SDLK_RIGHT:
+        return K::Right;
+    case SDLK_UP:
+        return K::Up;
+    case SDLK_DOWN:
+        return K::Down;
+    case SDLK_HOME:
+        return K::Home;
+    case SDLK_END:
+        return K::End;
+    case SDLK_PAGEUP:
+        return K::PageUp;
+    case SDLK_PAGEDOWN:
+        return K::PageDown;
+    default:
+        return K::Other;
+    }
+}
+
+}
+
+std::string WindowHost::lastError() { return errorText(); }
+
+std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> window, const std::string& title)
+{
+    if (!window)
+        return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        errorText() = SDL_GetError();
+        return nullptr;
+    }
+    gfx::Rect screen = ui::Screen::mainScreen().bounds();
+    double scale = ui::Screen::mainScreen().scale();
+    double fit = scale;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        // Leave room for the desktop's panels.
+        fit = std::min({ scale, (mode.h - 80) / screen.height(), (mode.w - 40) / screen.width() });
+        fit = std::max(fit, 0.25);
+    }
+    int w = static_cast<int>(std::lround(screen.width() * fit));
+    int h = static_cast<int>(std::lround(screen.height() * fit));
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (!sdl) {
+        errorText() = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    std::shared_ptr<WindowHost> host(new WindowHost());
+    host->m_window = std::move(window);
+    host->m_sdlWindow = sdl;
+    int actualW = w, actualH = h;
+    SDL_GetWindowSize(sdl, &actualW, &actualH);
+    host->m_pixelsPerPoint = actualW > 0 ? actualW / screen.width() : fit;
+    host->m_canvas = gfx::Canvas::create(screen.size, scale);
+    return host;
+}
+
+WindowHost::~WindowHost()
+{
+    stop();
+    if (m_sdlWindow) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(m_sdlWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void WindowHost::start()
+{
+    if (m_timer)
+        return;
+    std::weak_ptr<WindowHost> weak = weak_from_this();
+    m_timer = dispatch::RunLoop::main().scheduleRepeating(1.0 / 60.0, [weak] {
+        if (auto self = weak.lock())
+            self->tick();
+    });
+}
+
+void WindowHost::stop()
+{
+    if (!m_timer)
+        return;
+    dispatch::RunLoop::main().cancel(m_timer);
+    m_timer = 0;
+}
+
+void WindowHost::run()
+{
+    start();
+    dispatch::RunLoop::main().run();
+    stop();
+}
+
+void WindowHost::tick()
+{
+    auto keep = shared_from_this();
+    if (!pumpEvents()) {
+        dispatch::RunLoop::main().quit();
+        return;
+    }
+    renderIfNeeded();
+}
+
+gfx::Point WindowHost::pointForWindowPixel(int x, int y) const
+{
+    return { x / m_pixelsPerPoint, y / m_pixelsPerPoint };
+}
+
+bool WindowHost::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+    return !m_closeRequested;
+}
+
+void WindowHost::handleEvent(const SDL_Event& event)
+{
+    auto window = m_window;
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            m_closeRequested = true;
+        m_forceRedraw = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            if (m_touch)
+                window->touchCancel(m_touch);
+            m_touch = window->touchDown(pointForWindowPixel(event.button.x, event.button.y), std::max<int>(1, event.button.clicks));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_touch && (event.motion.state & SDL_BUTTON_LMASK))
+            window->touchMove(m_touch, pointForWindowPixel(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_touch) {
+            auto touch = std::move(m_touch);
+            window->touchUp(touch, pointForWindowPixel(event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        double dx = event.wheel.preciseX * flip * PointsPerWheelStep;
+        double dy = -event.wheel.preciseY * flip * PointsPerWheelStep;
+        window->layoutIfNeeded();
+        if (auto hit = window->hitTest(pointForWindowPixel(mx, my)))
+            hit->scrollWheel(dx, dy);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (auto responder = window->firstResponder())
+            responder->insertText(event.text.text);
+        break;
+    case SDL_KEYDOWN: {
+        auto responder = window->firstResponder();
+        if (!responder)
+            break;
+        if (event.key.keysym.sym == SDLK_BACKSPACE) {
+            responder->deleteBackward();
+            break;
+        }
+        ui::KeyPress press;
+        press.key = keyFor(event.key.keysym.sym);
+        press.shift = event.key.keysym.mod & KMOD_SHIFT;
+        press.control = event.key.keysym.mod & KMOD_CTRL;
+        press.alt = event.key.keysym.mod & KMOD_ALT;
+        responder->keyPressed(press);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool WindowHost::renderIfNeeded()
+{
+    m_window->layoutIfNeeded();
+    if (!m_window->needsRedraw() && !m_forceRedraw)
+        return false;
+    m_window->didRedraw();
+    m_forceRedraw = false;
+    if (!m_canvas)
+        return false;
+    m_canvas->clear(gfx::Color::black());
+    {
+        gfx::Painter painter = m_canvas->painter();
+        Renderer::drawLayerContents(painter, *m_window->layer());
+    }
+    ++m_framesDrawn;
+    SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
+    if (!target)
+        return true;
+    cairo_surface_t* source = m_canvas->surface();
+    cairo_surface_flush(source);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
+        cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
+        cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_ARGB8888);
+    if (frame) {
+        SDL_Rect dest { 0, 0, target->w, target->h };
+        SDL_BlitScaled(frame, nullptr, target, &dest);
+        SDL_FreeSurface(frame);
+        SDL_UpdateWindowSurface(m_sdlWindow);
+    }
+    return true;
+}
+
+}
