@@ -329,9 +329,13 @@ void Layer::addAnimation(const std::shared_ptr<BasicAnimation>& animation, std::
     running.from = animation->fromValue().value_or(*current);
     running.to = animation->toValue().value_or(*model);
     removeAnimationForKey(key);
+    double end = running.begin + running.animation->activeDuration();
     m_animations.push_back(std::move(running));
     setNeedsDisplay();
     detail::AnimationTicker::shared().add(shared_from_this());
+    // The frame timer's ticks need not fall on the end: one more tick comes exactly then.
+    if (!std::isinf(end))
+        dispatch::RunLoop::main().postAfter(std::max(0.0, end - now), [] { detail::AnimationTicker::shared().tick(); });
 }
 
 std::shared_ptr<BasicAnimation> Layer::animationForKey(const std::string& key) const
@@ -515,8 +519,8 @@ void AnimationTicker::add(const std::shared_ptr<Layer>& layer)
 void AnimationTicker::ensureTimer()
 {
     // A test that installs a new clock also drops the old timers; start again on the new one.
-    const void* clock = dispatch::Clock::current().get();
-    if (m_timer && m_timerClock == clock)
+    auto clock = dispatch::Clock::current();
+    if (m_timer && m_timerClock.lock() == clock)
         return;
     if (m_timer)
         dispatch::RunLoop::main().cancel(m_timer);

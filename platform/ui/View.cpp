@@ -29,8 +29,14 @@ void View::setFrame(const gfx::Rect& f)
     gfx::Rect r = f.standardized();
     gfx::Rect b = bounds();
     b.size = r.size;
+    // Observers and subviews see one change, not the size and the position apart.
+    LayerState before = m_layer->model();
+    ++m_geometryBatch;
     m_layer->setBounds(b);
     m_layer->setPosition(r.center());
+    --m_geometryBatch;
+    if (m_layer->model() != before)
+        layerGeometryDidChange(before);
 }
 
 void View::setBounds(const gfx::Rect& b) { m_layer->setBounds(b); }
@@ -42,6 +48,8 @@ void View::setBackgroundColor(const gfx::Color& c) { m_layer->setBackgroundColor
 
 void View::layerGeometryDidChange(const LayerState& before)
 {
+    if (m_geometryBatch > 0)
+        return;
     auto keep = weak_from_this().lock();
     gfx::Rect newFrame = frame();
     if (newFrame != before.frame())
@@ -318,8 +326,6 @@ void View::willRemoveSubview(const std::shared_ptr<View>&) { }
 void View::setNeedsLayout()
 {
     m_layer->setNeedsDisplay();
-    if (m_needsLayout)
-        return;
     m_needsLayout = true;
     if (auto w = window())
         w->scheduleLayoutPass();

@@ -202,6 +202,7 @@ private:
     unsigned m_autoresizingMask { AutoresizingNone };
     bool m_autoresizesSubviews { true };
     bool m_needsLayout { true };
+    int m_geometryBatch { 0 };
     rx::Property<gfx::Rect> m_frameProperty;
     rx::Property<gfx::Point> m_centerProperty;
     rx::Property<bool> m_hiddenProperty;

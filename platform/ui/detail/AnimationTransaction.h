@@ -3,6 +3,7 @@
 // Internal to platform/ui: the block animation being collected by View::animate, and the
 // ticker that advances running animations on the main loop.
 
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/AnimationOptions.h"
 #include "platform/ui/AnimationValue.h"
@@ -53,7 +54,8 @@ private:
 
     std::vector<std::weak_ptr<Layer>> m_layers;
     dispatch::TimerId m_timer { 0 };
-    const void* m_timerClock { nullptr };
+    // The clock the timer was scheduled under (a test's new clock comes with an emptied loop).
+    std::weak_ptr<dispatch::Clock> m_timerClock;
 };
 
 }
