@@ -201,6 +201,18 @@ TEST(SignalOperators, FlattenMapAndMergeEndWhenEverySignalHasEnded)
     b->sendCompleted();
     EXPECT_EQ(merged->values, (std::vector<int> { 1, 2, 3 }));
     EXPECT_TRUE(merged->completed());
+
+    auto nested = Subject<Signal<int>>::create();
+    auto c = Subject<int>::create();
+    auto flat = record(nested->signal().flatten());
+    nested->sendNext(c->signal());
+    nested->sendNext(values({ 4 }));
+    c->sendNext(5);
+    nested->sendCompleted();
+    EXPECT_FALSE(flat->completed());
+    c->sendCompleted();
+    EXPECT_EQ(flat->values, (std::vector<int> { 4, 5 }));
+    EXPECT_TRUE(flat->completed());
 }
 
 TEST(SignalOperators, ThenAndConcatOfSignalsRunOneAfterAnother)
