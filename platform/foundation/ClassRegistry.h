@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace fnd {
@@ -38,6 +39,7 @@ public:
     template<class T>
     void registerClass()
     {
+        static_assert(std::is_same_v<typename T::CmClass_, T>, "the class must list its own CM_PROPERTIES");
         registerClass(std::string(T::staticClassName()), factoryOf<T>(), &T::propertyTable);
     }
 

@@ -15,22 +15,27 @@
 //
 // In the class (which derives from fnd::Object, directly or not), first thing:
 //
-//   class QVAddressViewModel : public QVBaseViewModel {
+//   class Address : public Record {
 //   public:
-//       CM_PROPERTIES(QVAddressViewModel, QVBaseViewModel,
+//       CM_PROPERTIES(Address, Record,
 //           (std::string, consignee, setConsignee),
+//           (std::optional<std::string>, phone, setPhone),
 //           (int64_t, addressId, setAddressId),
 //           (bool, isDefault, setIsDefault),
 //           (fnd::Date, createTime, setCreateTime),
+//           (std::vector<std::shared_ptr<Region>>, regions, setRegions),
 //           (fnd::Value, extra, setExtra, "NSDictionary"),
-//           (accessor, std::shared_ptr<rx::Command>, fetchCMD, setFetchCMD),
+//           (accessor, std::shared_ptr<Region>, region, setRegion),
 //           (readonly, std::string, summary));
-//       ...
+//
+//       std::shared_ptr<Region> region() const;        // written by hand, made on first read
+//       void setRegion(std::shared_ptr<Region>);
+//       std::string summary() const;
 //   };
 //
 // and in its .cpp, at namespace scope:
 //
-//   CM_DEFINE_CLASS(QVAddressViewModel)
+//   CM_DEFINE_CLASS(Address)
 //
 // Each entry is one property, in declaration order:
 //   (T, name, setName [, "TypeName"])       stored: a member m_name (zero, false, empty at first),
@@ -41,16 +46,18 @@
 //                                           (lazily made values, observable holders ...).
 //   (readonly, T, name [, "TypeName"])      the class writes name() itself; never set by key.
 // "TypeName" replaces the declared type name (for example "NSDictionary" for a free-form Value).
-// T must not contain a comma (use an alias) nor begin with "::".
+// T must not contain a comma (use an alias) nor begin with "::". How each T reads as a Value and
+// which Values it takes is fnd::PropertyConversion<T>.
 //
 // The macro also gives the class:
-//   static constexpr std::string_view staticClassName();   "QVAddressViewModel"
+//   static constexpr std::string_view staticClassName();   "Address"
 //   std::string className() const override;                 the same, defined by CM_DEFINE_CLASS
 //   static const fnd::PropertyTable& propertyTable();       the class's own properties
 // It leaves the access at public. Superclasses are searched only by key-value lookups and type
 // queries; the table lists the class's own properties. A class may list no properties at all.
 #define CM_PROPERTIES(Class, Super, ...)                                                    \
 public:                                                                                     \
+    using CmClass_ = Class;                                                                 \
     using CmSuperclass_ = Super;                                                            \
     static constexpr std::string_view staticClassName() { return #Class; }                  \
     std::string className() const override;                                                \

@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,7 +53,15 @@ struct PropertyConversion<T> {
             return std::nullopt;
         if constexpr (std::is_same_v<T, bool>)
             return v.boolValue();
-        else if constexpr (std::is_floating_point_v<T>)
+        else if constexpr (std::is_same_v<T, float>) {
+            // Out-of-range doubles do not convert to float: saturate them.
+            double d = v.doubleValue();
+            if (d > std::numeric_limits<float>::max())
+                return std::numeric_limits<float>::infinity();
+            if (d < std::numeric_limits<float>::lowest())
+                return -std::numeric_limits<float>::infinity();
+            return static_cast<float>(d);
+        } else if constexpr (std::is_floating_point_v<T>)
             return static_cast<T>(v.doubleValue());
         else
             return static_cast<T>(v.integerValue());

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     // C's table: the properties that C's own CM_PROPERTIES lists, chained to its superclass's.
     static PropertyTable build()
     {
+        static_assert(std::is_same_v<typename C::CmClass_, C>, "the class must list its own CM_PROPERTIES");
         PropertyTableBuilder builder;
         C::template describeProperties_<C>(builder);
         return PropertyTable(std::string(C::staticClassName()), std::move(builder.m_properties),

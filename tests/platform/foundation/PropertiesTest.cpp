@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,7 @@ public:
         (int64_t, goodsId, setGoodsId),
         (double, price, setPrice),
         (int, unitFactor, setUnitFactor),
+        (float, ratio, setRatio),
         (bool, agentBind, setAgentBind),
         (std::optional<std::string>, brand, setBrand),
         (fnd::Date, createTime, setCreateTime),
@@ -112,7 +114,7 @@ TEST(Properties, ListOwnPropertiesInDeclarationOrderAndChainToTheSuperclass)
     auto& table = PropTestModel::propertyTable();
     EXPECT_EQ(table.className(), "PropTestModel");
     EXPECT_EQ(table.propertyNames(),
-        (std::vector<std::string> { "goodsId", "price", "unitFactor", "agentBind", "brand", "createTime", "expireTime",
+        (std::vector<std::string> { "goodsId", "price", "unitFactor", "ratio", "agentBind", "brand", "createTime", "expireTime",
             "info", "extra", "item", "items", "pictures", "level", "lazyItem", "summary" }));
     EXPECT_EQ(table.ownProperty("title"), nullptr);
     ASSERT_NE(table.property("title"), nullptr);
@@ -141,6 +143,7 @@ TEST(Properties, DeclaredTypeNames)
         { "goodsId", "long long" },
         { "price", "double" },
         { "unitFactor", "int" },
+        { "ratio", "float" },
         { "agentBind", "BOOL" },
         { "brand", "NSString" },
         { "title", "NSString" }, // declared by the superclass
@@ -218,6 +221,10 @@ TEST(Properties, SettingByKeyConvertsOrRefuses)
         { "goodsId", Value(), false, 5 },
         { "goodsId", dictionaries, false, 5 },
         { "unitFactor", "3", true, 3 },
+        { "unitFactor", 4294967301LL, true, 5 }, // wraps like the original's intValue
+        { "ratio", "0.25", true, 0.25 },
+        { "ratio", 1e300, true, std::numeric_limits<double>::infinity() },
+        { "ratio", -1e300, true, -std::numeric_limits<double>::infinity() },
         { "price", "2.5", true, 2.5 },
         { "price", Value::dictionary(), false, 9.5 },
         { "agentBind", 0, true, false },
