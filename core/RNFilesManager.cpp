@@ -1,0 +1,261 @@
+#include "core/RNFilesManager.h"
+
+#include "core/NSFileManagerUtils.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/StringUtils.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::mutex& sharedMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::shared_ptr<RNFilesManager>& sharedSlot()
+{
+    static auto* slot = new std::shared_ptr<RNFilesManager>;
+    return *slot;
+}
+
+enum class Kind { None, File, Directory, Other };
+
+Kind kindAt(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Kind::None;
+    if (S_ISREG(st.st_mode))
+        return Kind::File;
+    if (S_ISDIR(st.st_mode))
+        return Kind::Directory;
+    return Kind::Other;
+}
+
+bool isLower(const std::string& a, const std::string& b)
+{
+    return fnd::numericCompare(a, b) < 0;
+}
+
+void ensureDirectory(const std::string& path)
+{
+    if (!RNFilesManager::isDirExist(path))
+        fnd::FileManager::defaultManager().createDirectoryAtPath(path, true);
+}
+
+// The dictionary of a config file plus "isBuiltIn" and "bundlePath"; absent when unreadable.
+fnd::Value readConfig(const std::string& configPath, bool isBuiltIn, const std::string& scriptPath)
+{
+    auto bytes = fnd::FileManager::defaultManager().contentsAtPath(configPath);
+    if (!bytes)
+        return {};
+    auto parsed = fnd::Value::parseJson(std::string(bytes->begin(), bytes->end()));
+    if (!parsed || !parsed->isDictionary())
+        return {};
+    parsed->set("isBuiltIn", isBuiltIn);
+    parsed->set("bundlePath", scriptPath);
+    return *parsed;
+}
+
+}
+
+std::shared_ptr<RNFilesManager> RNFilesManager::defaultManager()
+{
+    std::lock_guard lock(sharedMutex());
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::shared_ptr<RNFilesManager>(new RNFilesManager);
+    return slot;
+}
+
+void RNFilesManager::resetSharedForTesting()
+{
+    std::lock_guard lock(sharedMutex());
+    sharedSlot().reset();
+    NSFileManagerUtils::resetForTesting();
+}
+
+std::string RNFilesManager::getLibraryDirectory()
+{
+    return NSFileManagerUtils::getLibraryDirectory();
+}
+
+bool RNFilesManager::isFileExist(const std::string& path)
+{
+    switch (kindAt(path)) {
+    case Kind::File:
+        return true;
+    case Kind::Directory:
+        fnd::FileManager::defaultManager().removeItemAtPath(path);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool RNFilesManager::isDirExist(const std::string& path)
+{
+    switch (kindAt(path)) {
+    case Kind::Directory:
+        return true;
+    case Kind::File:
+        fnd::FileManager::defaultManager().removeItemAtPath(path);
+        return false;
+    default:
+        return false;
+    }
+}
+
+std::vector<std::string> RNFilesManager::listFilePath(const std::string& directoryPath)
+{
+    std::vector<std::string> names;
+    auto listing = fnd::FileManager::defaultManager().contentsOfDirectoryAtPath(directoryPath);
+    if (!listing)
+        return names;
+    for (auto& name : *listing) {
+        if (kindAt(directoryPath + "/" + name) == Kind::Directory)
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::optional<std::string> RNFilesManager::highestVersion(const std::vector<std::string>& listing)
+{
+    if (listing.empty())
+        return std::nullopt;
+    std::string kept = listing.front();
+    for (auto& name : listing) {
+        if (isLower(kept, name))
+            kept = name;
+    }
+    return kept;
+}
+
+std::vector<std::string> RNFilesManager::supersededVersions(const std::vector<std::string>& listing)
+{
+    std::vector<std::string> superseded;
+    if (listing.empty())
+        return superseded;
+    std::string maximum = listing.front();
+    for (auto& name : listing) {
+        if (isLower(maximum, name)) {
+            superseded.push_back(maximum);
+            maximum = name;
+        }
+    }
+    return superseded;
+}
+
+std::string RNFilesManager::homeDirectory()
+{
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_homeDirectory.empty())
+            m_homeDirectory = getLibraryDirectory() + "/" + kRNBundleFolderName;
+        path = m_homeDirectory;
+    }
+    ensureDirectory(path);
+    return path;
+}
+
+std::optional<std::string> RNFilesManager::lastBundleVer()
+{
+    return highestVersion(listFilePath(homeDirectory()));
+}
+
+std::optional<std::string> RNFilesManager::bundleConfigPath()
+{
+    auto version = lastBundleVer();
+    if (!version)
+        return std::nullopt;
+    return homeDirectory() + "/" + *version + "/" + kRNBundleConfigName;
+}
+
+std::optional<std::string> RNFilesManager::bundlePath()
+{
+    auto version = lastBundleVer();
+    if (!version)
+        return std::nullopt;
+    return homeDirectory() + "/" + *version + "/" + kRNBundleScriptName;
+}
+
+std::string RNFilesManager::tmpDirectory()
+{
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_tmpDirectory.empty())
+            m_tmpDirectory = fnd::FileManager::defaultManager().temporaryDirectory() + "/" + kRNBundleFolderName;
+        path = m_tmpDirectory;
+    }
+    ensureDirectory(path);
+    return path;
+}
+
+fnd::Value RNFilesManager::appBundleConfig()
+{
+    auto& bundle = fnd::Bundle::mainBundle();
+    std::string resources = bundle.resourcePath();
+    std::string configPath = bundle.pathForResource("Corvane", "json").value_or(resources + "/" + kRNBundleConfigName);
+    std::string scriptPath = bundle.pathForResource("Corvane", "jsbundle").value_or(resources + "/" + kRNBundleScriptName);
+    fnd::Value config = readConfig(configPath, true, scriptPath);
+    if (config.isDictionary())
+        return config;
+    // The built-in files ship with the application; should they be damaged, the config still
+    // says where the built-in bundle is.
+    return fnd::Value::dictionary({ { "isBuiltIn", true }, { "bundlePath", scriptPath } });
+}
+
+fnd::Value RNFilesManager::homeBundleConfig()
+{
+    auto configPath = bundleConfigPath();
+    auto scriptPath = bundlePath();
+    if (!configPath || !scriptPath)
+        return {};
+    if (!isFileExist(*configPath) || !isFileExist(*scriptPath))
+        return {};
+    return readConfig(*configPath, false, *scriptPath);
+}
+
+fnd::Value RNFilesManager::currentBundleConfig()
+{
+    fnd::Value builtIn = appBundleConfig();
+    fnd::Value installed = homeBundleConfig();
+    if (installed.isDictionary() && !installed["bundleV"].isNull()
+        && isLower(builtIn["bundleV"].stringValue(), installed["bundleV"].stringValue()))
+        return installed;
+    return builtIn;
+}
+
+std::string RNFilesManager::currentBundlePath()
+{
+    return currentBundleConfig()["bundlePath"].stringValue();
+}
+
+std::string RNFilesManager::createTmpDirWithVer(const std::string& version)
+{
+    std::string path = tmpDirectory() + "/" + version;
+    ensureDirectory(path);
+    return path;
+}
+
+std::string RNFilesManager::cleanUnzipTmpDir()
+{
+    std::string path = tmpDirectory() + "/" + kRNUnzipFolderName;
+    auto& fm = fnd::FileManager::defaultManager();
+    fm.removeItemAtPath(path);
+    fm.createDirectoryAtPath(path, true);
+    return path;
+}
+
+bool RNFilesManager::cleanOldBundle()
+{
+    std::string home = homeDirectory();
+    for (auto& version : supersededVersions(listFilePath(home)))
+        fnd::FileManager::defaultManager().removeItemAtPath(home + "/" + version);
+    return true;
+}
