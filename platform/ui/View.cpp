@@ -337,7 +337,6 @@ void View::layoutIfNeeded()
     if (m_needsLayout) {
         m_needsLayout = false;
         layoutSublayersOfLayer(*m_layer);
-        m_layer->setNeedsDisplay();
     }
     auto subs = m_subviews;
     for (auto& sub : subs)

@@ -1,0 +1,123 @@
+#include "platform/render/WindowHost.h"
+#include "tests/support/VirtualClockFixture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace ui;
+
+namespace {
+
+class RecordingView : public View {
+public:
+    static std::shared_ptr<RecordingView> create(const gfx::Rect& frame) { return make<RecordingView>(frame); }
+    std::vector<std::string> events;
+    void touchesBegan(const TouchSet& t, const Event&) override
+    {
+        auto p = t.front()->locationInView(sharedView());
+        events.push_back("began " + std::to_string(int(p.x + 0.5)) + "," + std::to_string(int(p.y + 0.5)));
+    }
+    void touchesEnded(const TouchSet&, const Event&) override { events.push_back("ended"); }
+    bool scrollWheel(double, double dy) override
+    {
+        events.push_back("scroll " + std::to_string(int(dy)));
+        return true;
+    }
+    bool canBecomeFirstResponder() const override { return true; }
+    void insertText(const std::string& text) override { events.push_back("text " + text); }
+    void deleteBackward() override { events.push_back("delete"); }
+
+protected:
+    RecordingView() = default;
+    friend class View;
+};
+
+class WindowHostTest : public VirtualClockFixture {
+protected:
+    void SetUp() override
+    {
+        VirtualClockFixture::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y)
+{
+    SDL_Event e {};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+}
+
+TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color::white());
+    auto left = RecordingView::create({ 0, 100, 180, 100 });
+    auto right = RecordingView::create({ 200, 100, 175, 100 });
+    right->setBackgroundColor(gfx::Color(1, 0, 0));
+    window->addSubview(left);
+    window->addSubview(right);
+    window->makeKeyAndVisible();
+
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    host->start();
+    advance(0.05);
+    EXPECT_GE(host->framesDrawn(), 1);
+    int frames = host->framesDrawn();
+    advance(0.1);
+    EXPECT_EQ(host->framesDrawn(), frames); // nothing changed, nothing drawn
+    ASSERT_TRUE(host->canvas());
+    EXPECT_TRUE(host->canvas()->colorAt(2 * 250, 2 * 150).isClose(gfx::Color(1, 0, 0)));
+
+    // A click at the point (250, 150), in the window's pixels.
+    double k = host->pixelsPerPoint();
+    int px = int(250 * k), py = int(150 * k);
+    SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, px, py);
+    SDL_Event up = mouseButton(SDL_MOUSEBUTTONUP, px, py);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    advance(0.05);
+    ASSERT_EQ(right->events.size(), 2u);
+    EXPECT_EQ(right->events[1], "ended");
+    // About (50, 50) inside the right view (the pixel grid may round by a point).
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(right->events[0].c_str(), "began %d,%d", &x, &y), 2);
+    EXPECT_NEAR(x, 50, 1);
+    EXPECT_NEAR(y, 50, 1);
+    EXPECT_TRUE(left->events.empty());
+
+    // Text and keys go to the first responder.
+    ASSERT_TRUE(left->becomeFirstResponder());
+    SDL_Event text {};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof(text.text.text), "%s", "好");
+    SDL_PushEvent(&text);
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+    advance(0.05);
+    EXPECT_EQ(left->events, (std::vector<std::string> { "text 好", "delete" }));
+
+    // A change shows in the next frame.
+    right->setBackgroundColor(gfx::Color(0, 0, 1));
+    advance(0.05);
+    EXPECT_GT(host->framesDrawn(), frames);
+    EXPECT_TRUE(host->canvas()->colorAt(2 * 250, 2 * 150).isClose(gfx::Color(0, 0, 1)));
+
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(host->pumpEvents());
+    EXPECT_TRUE(host->closeRequested());
+}
