@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+// A page of a paged list: the offset of its first row and the number of rows (the original's
+// range, location and length).
+struct PageRange {
+    std::uint64_t location { 0 };
+    std::uint64_t length { 0 };
+};

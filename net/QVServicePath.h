@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/foundation/URLEncoding.h"
+#include "platform/foundation/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Path components of the API clients' endpoints. Every text that comes from the user or the
+// server (search texts, invite codes, brand names, ids, tab keys) is escaped as ONE path
+// component, so that "/", "?", "#", "&" and "=" in it can neither change the endpoint nor add
+// parameters. A nil value reads "(null)", as the original's formatting printed it.
+namespace QVServicePath {
+
+inline std::string component(std::string_view text)
+{
+    return fnd::URLEncoding::escapingComponent(text);
+}
+
+inline std::string component(const std::string& text)
+{
+    return component(std::string_view(text));
+}
+
+inline std::string component(const char* text)
+{
+    return component(std::string_view(text));
+}
+
+inline std::string component(const fnd::Value& value)
+{
+    return value.isNull() ? std::string("(null)") : component(value.stringValue());
+}
+
+inline std::string component(std::int64_t number)
+{
+    return std::to_string(number);
+}
+
+// "true" or "false", the strings the server expects for its flags.
+inline const char* flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+}
