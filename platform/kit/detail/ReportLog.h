@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+
+#include <string>
+#include <string_view>
+
+// Internal to platform/kit: what the crash reporter and the analytics stand-ins share.
+namespace kit::detail {
+
+// True for a key that names a secret or a message body ("password", "loginPass", "Cookie",
+// "access_token", "Authorization", "body", ...), compared without case.
+bool looksLikeSecretKey(std::string_view key);
+// The value without the members whose keys look like secrets, at every depth of dictionaries
+// and arrays.
+fnd::Value withoutSecrets(const fnd::Value&);
+// Appends one line of JSON to <data>/Reports/<fileName> (folder 0700, file 0600). False when
+// the file cannot be written.
+bool appendReportLine(const std::string& fileName, const fnd::Value& record);
+std::string reportPath(const std::string& fileName);
+
+}
