@@ -9,6 +9,8 @@
 
 namespace ui {
 
+class ViewController;
+
 // The top of a view tree, shown on the screen. Hidden until made visible. It keeps the tree's
 // first responder, lays the tree out on the main loop after setNeedsLayout, raises a redraw
 // flag on every change of its tree, and turns raw touches into touch callbacks on the view
@@ -26,6 +28,10 @@ public:
     // it fills the window and resizes with it.
     const std::shared_ptr<View>& rootView() const { return m_rootView; }
     void setRootView(std::shared_ptr<View>);
+    // Installs the controller's view as the root view and sends the appearance calls (defined
+    // with the controllers, in WindowRootViewController.cpp).
+    const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
+    void setRootViewController(std::shared_ptr<ViewController>);
 
     std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
 
@@ -56,6 +62,7 @@ private:
 
     std::weak_ptr<Responder> m_firstResponder;
     std::shared_ptr<View> m_rootView;
+    std::shared_ptr<ViewController> m_rootViewController;
     bool m_layoutPassPending { false };
 };
 
