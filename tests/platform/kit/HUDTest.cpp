@@ -1,0 +1,130 @@
+#include "platform/kit/ProgressHUD.h"
+#include "platform/ui/ImageView.h"
+#include "tests/support/VirtualClockFixture.h"
+
+#include <gtest/gtest.h>
+
+using kit::ProgressHUD;
+
+namespace {
+
+class HUDTest : public VirtualClockFixture {
+protected:
+    std::shared_ptr<ui::View> host = ui::View::create({ 0, 0, 320, 480 });
+};
+
+}
+
+TEST_F(HUDTest, ShowsFadingInAndHidesAfterTheDelayOnTheClockThenRemovesItselfAndCompletesOnce)
+{
+    auto hud = ProgressHUD::showHUDAddedTo(host, true);
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->superview(), host);
+    EXPECT_EQ(ProgressHUD::HUDForView(host), hud);
+    EXPECT_EQ(hud->frame(), host->bounds());
+    EXPECT_EQ(hud->backgroundColor(), gfx::Color::clear()); // nothing dimmed
+    EXPECT_EQ(hud->alpha(), 1);
+    EXPECT_NEAR(hud->layer()->presentation().opacity, 0, 1e-9);
+    advance(ProgressHUD::AnimationDuration);
+    EXPECT_NEAR(hud->layer()->presentation().opacity, 1, 1e-9);
+
+    int completions = 0;
+    hud->setCompletionBlock([&] { ++completions; });
+    hud->hide(true, 2.0);
+    advance(1.99);
+    EXPECT_FALSE(hud->isHiding());
+    EXPECT_EQ(hud->superview(), host);
+    advance(0.02); // the delay has passed: the fade-out starts
+    EXPECT_TRUE(hud->isHiding());
+    EXPECT_EQ(hud->superview(), host);
+    EXPECT_EQ(completions, 0);
+    advance(ProgressHUD::AnimationDuration);
+    EXPECT_TRUE(hud->isFinished());
+    EXPECT_EQ(hud->superview(), nullptr);
+    EXPECT_EQ(ProgressHUD::HUDForView(host), nullptr);
+    EXPECT_EQ(completions, 1);
+
+    hud->hide(false);
+    hud->hide(true, 0.5);
+    advance(2);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(HUDTest, AnImmediateHideCancelsTheDelayedOneAndAMinimumShowTimeHoldsItBack)
+{
+    auto hud = ProgressHUD::showHUDAddedTo(host, false);
+    int completions = 0;
+    hud->setCompletionBlock([&] { ++completions; });
+    hud->hide(true, 5);
+    hud->hide(false);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(hud->superview(), nullptr);
+    advance(6);
+    EXPECT_EQ(completions, 1);
+
+    auto held = ProgressHUD::showHUDAddedTo(host, false);
+    held->setMinShowTime(1.0);
+    advance(0.25);
+    held->hide(false);
+    EXPECT_FALSE(held->isFinished());
+    advance(0.7);
+    EXPECT_EQ(held->superview(), host);
+    advance(0.05);
+    EXPECT_TRUE(held->isFinished());
+    EXPECT_EQ(held->superview(), nullptr);
+}
+
+TEST_F(HUDTest, HideForViewTakesTheTopmostAndHideAllTakesEvery)
+{
+    auto first = ProgressHUD::showHUDAddedTo(host, false);
+    auto second = ProgressHUD::showHUDAddedTo(host, false);
+    auto other = ui::View::create({ 0, 0, 10, 10 });
+    host->addSubview(other);
+
+    EXPECT_EQ(ProgressHUD::HUDForView(host), second);
+    EXPECT_TRUE(ProgressHUD::hideHUDForView(host, true));
+    EXPECT_EQ(ProgressHUD::HUDForView(host), first); // the second is fading out
+    advance(ProgressHUD::AnimationDuration);
+    EXPECT_EQ(second->superview(), nullptr);
+
+    auto third = ProgressHUD::showHUDAddedTo(host, true);
+    EXPECT_EQ(ProgressHUD::hideAllHUDsForView(host, false), 2u);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(third->superview(), nullptr);
+    EXPECT_EQ(host->subviews(), std::vector<std::shared_ptr<ui::View>> { other });
+    EXPECT_FALSE(ProgressHUD::hideHUDForView(host, true));
+}
+
+TEST_F(HUDTest, ModesPutTheirContentOnACentredBezel)
+{
+    auto hud = ProgressHUD::create(host);
+    host->addSubview(hud);
+    hud->setLabelText("加载中");
+    hud->show(false);
+    hud->layoutIfNeeded();
+    EXPECT_TRUE(hud->indicator()->isAnimating());
+    EXPECT_TRUE(hud->indicator()->isDescendantOfView(hud->bezelView().get()));
+    auto bezel = hud->bezelView()->frame();
+    EXPECT_NEAR(bezel.x() + bezel.width() / 2, 160, 1e-6);
+    EXPECT_NEAR(bezel.y() + bezel.height() / 2, 240, 1e-6);
+    // The label sits below the spinner, inside the bezel.
+    EXPECT_GE(hud->label()->frame().y(), hud->indicator()->frame().y() + hud->indicator()->frame().height());
+    EXPECT_LE(hud->label()->frame().y() + hud->label()->frame().height(), bezel.height());
+
+    auto icon = ui::ImageView::create(gfx::Rect { 0, 0, 37, 37 });
+    hud->setCustomView(icon);
+    hud->setMode(ProgressHUD::Mode::CustomView);
+    hud->layoutIfNeeded();
+    EXPECT_FALSE(hud->indicator()->isAnimating());
+    EXPECT_EQ(icon->superview(), hud->bezelView());
+    EXPECT_EQ(icon->frame().size, gfx::Size(37, 37));
+
+    hud->setMode(ProgressHUD::Mode::Text);
+    hud->layoutIfNeeded();
+    EXPECT_EQ(icon->superview(), nullptr);
+    EXPECT_TRUE(hud->indicator()->isHidden());
+    EXPECT_NEAR(hud->label()->frame().y(), 20, 1e-6); // the text alone, at the bezel's margin
+
+    hud->setDimBackground(true);
+    EXPECT_GT(hud->backgroundColor().alpha, 0);
+}
