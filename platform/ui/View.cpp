@@ -336,6 +336,7 @@ void View::layoutIfNeeded()
     auto keep = weak_from_this().lock();
     if (m_needsLayout) {
         m_needsLayout = false;
+        applyConstraintsToSubviews();
         layoutSublayersOfLayer(*m_layer);
     }
     auto subs = m_subviews;

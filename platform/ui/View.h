@@ -19,6 +19,9 @@
 namespace ui {
 
 class Window;
+class GestureRecognizer;
+class Constraint;
+class ConstraintMaker;
 
 // A rectangle of the interface: a facade over its layer (geometry, alpha, colours and
 // animations live there), with subviews, layout, drawing, hit testing and touches.
@@ -171,6 +174,22 @@ public:
         AnimationOptions options, const std::function<void()>& animations, std::function<void(bool finished)> completion = {});
     static void performWithoutAnimation(const std::function<void()>& changes);
 
+    // Gesture recognizers see the touches of this view and its subviews (GestureRecognizer.cpp).
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer>);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>&);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+
+    // Layout constraints whose first item is this view, resolved by the superview's layout pass
+    // before its layoutSubviews (Constraint.cpp, ConstraintMaker.h).
+    std::vector<std::shared_ptr<Constraint>> makeConstraints(const std::function<void(ConstraintMaker&)>&);
+    // Removes this view's constraints first.
+    std::vector<std::shared_ptr<Constraint>> remakeConstraints(const std::function<void(ConstraintMaker&)>&);
+    // Changes the constant of a matching existing constraint, adds the others.
+    std::vector<std::shared_ptr<Constraint>> updateConstraints(const std::function<void(ConstraintMaker&)>&);
+    const std::vector<std::shared_ptr<Constraint>>& constraints() const { return m_constraints; }
+    // Asks the superview to lay out again (a constrained size may follow the new intrinsic size).
+    void invalidateIntrinsicContentSize();
+
 protected:
     View();
     // After construction and the first frame; shared_from_this works here.
@@ -192,7 +211,12 @@ private:
     static void runAnimation(double duration, double delay, AnimationOptions, TimingFunction, const std::function<void()>&,
         std::function<void(bool)>);
 
+    friend class Constraint;
+    void applyConstraintsToSubviews();
+
     std::shared_ptr<Layer> m_layer;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
+    std::vector<std::shared_ptr<Constraint>> m_constraints;
     std::weak_ptr<View> m_superview;
     std::vector<std::shared_ptr<View>> m_subviews;
     std::weak_ptr<Responder> m_controller;

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/detail/GestureRouting.h"
 
 namespace ui {
 
@@ -76,7 +77,8 @@ std::shared_ptr<Touch> Window::touchDown(gfx::Point location, int tapCount)
     auto touch = Touch::create(self, hit, location, tapCount, now());
     if (hit) {
         Event event { touch->timestamp(), { touch } };
-        hit->touchesBegan({ touch }, event);
+        if (detail::routeTouchToGestureRecognizers(touch, event))
+            hit->touchesBegan({ touch }, event);
     }
     return touch;
 }
@@ -89,7 +91,8 @@ void Window::touchMove(const std::shared_ptr<Touch>& touch, gfx::Point location)
     touch->moveTo(location, now());
     touch->setPhase(Touch::Phase::Moved);
     Event event { touch->timestamp(), { touch } };
-    view->touchesMoved({ touch }, event);
+    if (detail::routeTouchToGestureRecognizers(touch, event))
+        view->touchesMoved({ touch }, event);
 }
 
 void Window::touchUp(const std::shared_ptr<Touch>& touch, gfx::Point location)
@@ -100,7 +103,8 @@ void Window::touchUp(const std::shared_ptr<Touch>& touch, gfx::Point location)
     touch->moveTo(location, now());
     touch->setPhase(Touch::Phase::Ended);
     Event event { touch->timestamp(), { touch } };
-    view->touchesEnded({ touch }, event);
+    if (detail::routeTouchToGestureRecognizers(touch, event))
+        view->touchesEnded({ touch }, event);
 }
 
 void Window::touchCancel(const std::shared_ptr<Touch>& touch)
@@ -110,7 +114,8 @@ void Window::touchCancel(const std::shared_ptr<Touch>& touch)
         return;
     touch->setPhase(Touch::Phase::Cancelled);
     Event event { now(), { touch } };
-    view->touchesCancelled({ touch }, event);
+    if (detail::routeTouchToGestureRecognizers(touch, event))
+        view->touchesCancelled({ touch }, event);
 }
 
 std::shared_ptr<View> Window::tap(gfx::Point location)

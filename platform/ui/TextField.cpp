@@ -1,0 +1,527 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/gfx/Path.h"
+#include "platform/gfx/TextLayout.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/detail/TextEditing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double ClearButtonSide = 19;
+const gfx::Color PlaceholderColor { 0.78, 0.78, 0.80, 1 };
+
+std::size_t codePointCount(const std::string& s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+}
+
+std::shared_ptr<TextField> TextField::create(const gfx::Rect& frame) { return make<TextField>(frame); }
+
+TextField::TextField() : m_userChanges(rx::Subject<std::string>::create()) { }
+
+TextField::~TextField()
+{
+    m_userChanges->sendCompleted();
+    if (m_editing)
+        Keyboard::shared().inputDidResign(*this);
+}
+
+void TextField::didCreate()
+{
+    m_clearButton = Button::create(ButtonType::Custom);
+    m_clearButton->setTitle("\u2715");
+    m_clearButton->setTitleColor(gfx::Color::fromWhite(0.6));
+    m_clearButton->titleLabel()->setFont(gfx::Font::systemFontOfSize(12));
+    m_clearButton->setHidden(true);
+    std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(sharedView());
+    m_clearButton->addTarget([weak](Control&) {
+        if (auto self = weak.lock())
+            self->clear();
+    }, ControlEventTouchUpInside);
+    addSubview(m_clearButton);
+}
+
+void TextField::setText(std::string text)
+{
+    if (m_text == text)
+        return;
+    m_text = std::move(text);
+    m_selection = { fnd::utf16Length(m_text), 0 };
+    updateAccessoryViews();
+    setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::optional<std::string> placeholder)
+{
+    if (m_placeholder == placeholder && !m_attributedPlaceholder)
+        return;
+    m_placeholder = std::move(placeholder);
+    m_attributedPlaceholder.reset();
+    setNeedsDisplay();
+}
+
+void TextField::setAttributedPlaceholder(std::optional<gfx::AttributedString> placeholder)
+{
+    if (m_attributedPlaceholder == placeholder)
+        return;
+    m_attributedPlaceholder = std::move(placeholder);
+    if (m_attributedPlaceholder)
+        m_placeholder = m_attributedPlaceholder->string();
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const gfx::Font& font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(const gfx::Color& color)
+{
+    if (m_textColor == color)
+        return;
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(gfx::TextAlignment alignment)
+{
+    if (m_alignment == alignment)
+        return;
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure)
+{
+    if (m_secure == secure)
+        return;
+    m_secure = secure;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style)
+{
+    if (m_borderStyle == style)
+        return;
+    m_borderStyle = style;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode)
+{
+    if (m_clearButtonMode == mode)
+        return;
+    m_clearButtonMode = mode;
+    updateAccessoryViews();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view)
+{
+    if (m_leftView == view)
+        return;
+    if (m_leftView)
+        m_leftView->removeFromSuperview();
+    m_leftView = std::move(view);
+    if (m_leftView)
+        addSubview(m_leftView);
+    updateAccessoryViews();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode)
+{
+    if (m_leftViewMode == mode)
+        return;
+    m_leftViewMode = mode;
+    updateAccessoryViews();
+}
+
+void TextField::setRightView(std::shared_ptr<View> view)
+{
+    if (m_rightView == view)
+        return;
+    if (m_rightView)
+        m_rightView->removeFromSuperview();
+    m_rightView = std::move(view);
+    if (m_rightView)
+        addSubview(m_rightView);
+    updateAccessoryViews();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode)
+{
+    if (m_rightViewMode == mode)
+        return;
+    m_rightViewMode = mode;
+    updateAccessoryViews();
+}
+
+bool TextField::isShown(TextFieldViewMode mode) const
+{
+    switch (mode) {
+    case TextFieldViewMode::Never:
+        return false;
+    case TextFieldViewMode::WhileEditing:
+        return m_editing;
+    case TextFieldViewMode::UnlessEditing:
+        return !m_editing;
+    case TextFieldViewMode::Always:
+        return true;
+    }
+    return false;
+}
+
+void TextField::updateAccessoryViews()
+{
+    if (m_clearButton)
+        m_clearButton->setHidden(m_text.empty() || !isShown(m_clearButtonMode));
+    if (m_leftView)
+        m_leftView->setHidden(!isShown(m_leftViewMode));
+    if (m_rightView)
+        m_rightView->setHidden(!isShown(m_rightViewMode));
+    setNeedsLayout();
+}
+
+void TextField::setSelectedRange(TextRange range) { m_selection = detail::clampRange(range, fnd::utf16Length(m_text)); }
+
+// Typing.
+
+bool TextField::replaceCharactersInRange(TextRange range, const std::string& replacement)
+{
+    if (!isEnabled())
+        return false;
+    auto keep = sharedView();
+    range = detail::clampRange(range, fnd::utf16Length(m_text));
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
+        return false;
+    std::string changed = fnd::stringByReplacingUtf16Range(m_text, range.location, range.length, replacement);
+    if (changed == m_text)
+        return false;
+    m_text = std::move(changed);
+    m_selection = detail::clampRange({ range.location + fnd::utf16Length(replacement), 0 }, fnd::utf16Length(m_text));
+    userDidChangeText();
+    return true;
+}
+
+void TextField::userDidChangeText()
+{
+    auto keep = sharedView();
+    updateAccessoryViews();
+    setNeedsDisplay();
+    sendActionsForControlEvents(ControlEventEditingChanged);
+    fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidChangeNotification, fnd::Value(keep));
+    m_userChanges->sendNext(m_text);
+}
+
+void TextField::insertText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    replaceCharactersInRange(m_selection, text);
+}
+
+void TextField::deleteBackward()
+{
+    m_selection = detail::clampRange(m_selection, fnd::utf16Length(m_text));
+    TextRange range = m_selection.length > 0 ? m_selection : detail::rangeBeforeCaret(m_text, m_selection.location);
+    if (range.length == 0)
+        return;
+    replaceCharactersInRange(range, "");
+}
+
+bool TextField::keyPressed(const KeyPress& key)
+{
+    switch (key.key) {
+    case KeyPress::Key::Return:
+        pressReturn();
+        return true;
+    case KeyPress::Key::Backspace:
+        deleteBackward();
+        return true;
+    case KeyPress::Key::Left:
+        if (m_selection.location > 0)
+            m_selection = { detail::rangeBeforeCaret(m_text, m_selection.location).location, 0 };
+        return true;
+    case KeyPress::Key::Right: {
+        std::size_t length = fnd::utf16Length(m_text);
+        std::size_t caret = m_selection.end();
+        if (caret < length) {
+            std::size_t byte = fnd::utf8OffsetOfUtf16Offset(m_text, caret);
+            std::size_t next = byte + 1;
+            while (next < m_text.size() && (static_cast<unsigned char>(m_text[next]) & 0xC0) == 0x80)
+                ++next;
+            caret += fnd::utf16Length(std::string_view(m_text).substr(byte, next - byte));
+        }
+        m_selection = { std::min(caret, length), 0 };
+        return true;
+    }
+    case KeyPress::Key::Home:
+        m_selection = { 0, 0 };
+        return true;
+    case KeyPress::Key::End:
+        m_selection = { fnd::utf16Length(m_text), 0 };
+        return true;
+    default:
+        return Control::keyPressed(key);
+    }
+}
+
+bool TextField::pressReturn()
+{
+    auto keep = sharedView();
+    if (auto d = delegate(); d && !d->shouldReturn(*this))
+        return false;
+    bool dismisses = allControlEvents() & ControlEventEditingDidEndOnExit;
+    sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+    if (dismisses && isFirstResponder())
+        resignFirstResponder();
+    return true;
+}
+
+bool TextField::clear()
+{
+    if (!isEnabled())
+        return false;
+    auto keep = sharedView();
+    if (auto d = delegate(); d && !d->shouldClear(*this))
+        return false;
+    if (!m_text.empty()) {
+        m_text.clear();
+        m_selection = {};
+        userDidChangeText();
+    }
+    return true;
+}
+
+rx::Signal<std::string> TextField::rac_textSignal()
+{
+    std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(sharedView());
+    return rx::Signal<std::string>::defer([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return rx::Signal<std::string>::empty();
+        return self->m_userChanges->signal().startWith(self->m_text);
+    });
+}
+
+// Editing.
+
+bool TextField::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!window() || !canBecomeFirstResponder())
+        return false;
+    auto keep = sharedView();
+    if (auto d = delegate(); d && !d->shouldBeginEditing(*this))
+        return false;
+    auto& keyboard = Keyboard::shared();
+    keyboard.beginSwitch();
+    bool became = View::becomeFirstResponder();
+    if (became) {
+        m_editing = true;
+        if (m_clearsOnBeginEditing && !m_text.empty()) {
+            m_text.clear();
+            m_selection = {};
+        }
+        m_selection = { fnd::utf16Length(m_text), 0 };
+        updateAccessoryViews();
+        setNeedsDisplay();
+        if (auto d = delegate())
+            d->didBeginEditing(*this);
+        sendActionsForControlEvents(ControlEventEditingDidBegin);
+        fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(keep));
+        if (isFirstResponder())
+            keyboard.inputDidBecomeFirstResponder(keep, m_inputAccessoryView, m_inputView);
+    }
+    keyboard.endSwitch();
+    return became && isFirstResponder();
+}
+
+bool TextField::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return View::resignFirstResponder();
+    auto keep = sharedView();
+    if (auto d = delegate(); d && !d->shouldEndEditing(*this))
+        return false;
+    if (!View::resignFirstResponder())
+        return false;
+    finishEditing();
+    return true;
+}
+
+void TextField::finishEditing()
+{
+    if (!m_editing)
+        return;
+    auto keep = sharedView();
+    m_editing = false;
+    Keyboard::shared().inputDidResign(*this);
+    updateAccessoryViews();
+    setNeedsDisplay();
+    if (auto d = delegate())
+        d->didEndEditing(*this);
+    sendActionsForControlEvents(ControlEventEditingDidEnd);
+    fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, fnd::Value(keep));
+}
+
+void TextField::willMoveToWindow(const std::shared_ptr<Window>& newWindow)
+{
+    Control::willMoveToWindow(newWindow);
+    // Leaving the window takes the first responder away without asking.
+    if (m_editing && newWindow != window()) {
+        if (auto w = window(); w && w->firstResponder().get() == this)
+            View::resignFirstResponder();
+        finishEditing();
+    }
+}
+
+void TextField::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    bool inside = isEnabled() && !touches.empty() && bounds().contains(touches.front()->locationInView(sharedView()));
+    auto keep = sharedView();
+    Control::touchesEnded(touches, event);
+    if (inside && !isFirstResponder())
+        becomeFirstResponder();
+}
+
+// Geometry and drawing.
+
+gfx::Rect TextField::leftViewRectForBounds(const gfx::Rect& b) const
+{
+    if (!m_leftView)
+        return { b.minX(), b.midY(), 0, 0 };
+    gfx::Size s = m_leftView->frame().size;
+    return { b.minX(), b.midY() - s.height / 2, s.width, s.height };
+}
+
+gfx::Rect TextField::rightViewRectForBounds(const gfx::Rect& b) const
+{
+    if (!m_rightView)
+        return { b.maxX(), b.midY(), 0, 0 };
+    gfx::Size s = m_rightView->frame().size;
+    return { b.maxX() - s.width, b.midY() - s.height / 2, s.width, s.height };
+}
+
+gfx::Rect TextField::clearButtonRectForBounds(const gfx::Rect& b) const
+{
+    double right = b.maxX() - 5;
+    if (m_rightView && !m_rightView->isHidden())
+        right = rightViewRectForBounds(b).minX();
+    return { right - ClearButtonSide, b.midY() - ClearButtonSide / 2, ClearButtonSide, ClearButtonSide };
+}
+
+gfx::Rect TextField::textRectForBounds(const gfx::Rect& b) const
+{
+    double inset = m_borderStyle == TextBorderStyle::RoundedRect ? 7 : (m_borderStyle == TextBorderStyle::None ? 0 : 2);
+    double left = b.minX() + inset, right = b.maxX() - inset;
+    if (m_leftView && !m_leftView->isHidden())
+        left = std::max(left, leftViewRectForBounds(b).maxX());
+    if (m_rightView && !m_rightView->isHidden())
+        right = std::min(right, rightViewRectForBounds(b).minX());
+    if (m_clearButton && !m_clearButton->isHidden())
+        right = std::min(right, clearButtonRectForBounds(b).minX());
+    return { left, b.minY(), std::max(0.0, right - left), b.height() };
+}
+
+std::string TextField::displayedText() const
+{
+    if (!m_secure)
+        return m_text;
+    std::string dots;
+    for (std::size_t i = codePointCount(m_text); i > 0; --i)
+        dots += "\u2022";
+    return dots;
+}
+
+gfx::Size TextField::sizeThatFits(gfx::Size) const
+{
+    std::string shown = m_text.empty() ? m_placeholder.value_or("") : displayedText();
+    gfx::Size text = gfx::TextLayout::measure(shown, m_font, 0, 1);
+    double inset = m_borderStyle == TextBorderStyle::RoundedRect ? 14 : (m_borderStyle == TextBorderStyle::None ? 0 : 4);
+    double width = text.width + inset;
+    if (m_leftView && !m_leftView->isHidden())
+        width += m_leftView->frame().width();
+    if (m_rightView && !m_rightView->isHidden())
+        width += m_rightView->frame().width();
+    double height = std::max(text.height, std::ceil(m_font.lineHeight()));
+    if (m_borderStyle == TextBorderStyle::RoundedRect)
+        height = std::max(height + 8, 30.0);
+    return { std::ceil(width), height };
+}
+
+gfx::Size TextField::intrinsicContentSize() const { return sizeThatFits({}); }
+
+void TextField::layoutSubviews()
+{
+    gfx::Rect b = bounds();
+    if (m_leftView)
+        m_leftView->setFrame(leftViewRectForBounds(b));
+    if (m_rightView)
+        m_rightView->setFrame(rightViewRectForBounds(b));
+    if (m_clearButton)
+        m_clearButton->setFrame(clearButtonRectForBounds(b));
+}
+
+void TextField::drawRect(gfx::Painter& painter, const gfx::Rect&)
+{
+    gfx::Rect b = bounds();
+    switch (m_borderStyle) {
+    case TextBorderStyle::None:
+        break;
+    case TextBorderStyle::Line:
+    case TextBorderStyle::Bezel:
+        painter.setStrokeColor(gfx::Color::black());
+        painter.setLineWidth(1);
+        painter.strokeRect(b.insetBy(0.5, 0.5));
+        break;
+    case TextBorderStyle::RoundedRect:
+        painter.setStrokeColor(gfx::Color::fromWhite(0.8));
+        painter.setLineWidth(0.5);
+        painter.stroke(gfx::Path::roundedRect(b.insetBy(0.25, 0.25), 5));
+        break;
+    }
+    gfx::Rect area = textRectForBounds(b);
+    gfx::TextLayoutOptions options;
+    options.font = m_font;
+    options.maxWidth = area.width();
+    options.maxLines = 1;
+    options.paragraph.alignment = m_alignment;
+    options.paragraph.lineBreakMode = gfx::LineBreakMode::Clip;
+    std::optional<gfx::TextLayout> layout;
+    if (!m_text.empty()) {
+        options.color = m_textColor;
+        layout.emplace(displayedText(), options);
+    } else if (m_attributedPlaceholder) {
+        options.color = PlaceholderColor;
+        layout.emplace(*m_attributedPlaceholder, options);
+    } else if (m_placeholder && !m_placeholder->empty()) {
+        options.color = PlaceholderColor;
+        layout.emplace(*m_placeholder, options);
+    }
+    if (!layout)
+        return;
+    gfx::Size size = layout->exactSize();
+    painter.drawText(*layout, { area.minX(), area.midY() - size.height / 2 });
+}
+
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/gfx/EdgeInsets.h"
+#include "platform/gfx/Font.h"
+#include "platform/gfx/ParagraphStyle.h"
+#include "platform/rx/Subject.h"
+#include "platform/ui/TextRange.h"
+#include "platform/ui/TextViewDelegate.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// Several lines of text, editable unless told otherwise. Editing and typing work as in
+// TextField: user edits go through shouldChangeTextInRange, then didChange runs and
+// "UITextViewTextDidChangeNotification" is posted with the view as object; Return types a line
+// break. Setting the text in code notifies no one. Text is drawn inside textContainerInset
+// with 5 points of padding on each side of a line.
+class TextView : public View {
+public:
+    static constexpr const char* TextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
+    static constexpr const char* TextDidChangeNotification = "UITextViewTextDidChangeNotification";
+    static constexpr const char* TextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
+    static constexpr double LineFragmentPadding = 5;
+
+    static std::shared_ptr<TextView> create(const gfx::Rect& frame = {});
+    ~TextView() override;
+
+    const std::string& text() const { return m_text; }
+    virtual void setText(std::string);
+    const gfx::Font& font() const { return m_font; }
+    virtual void setFont(const gfx::Font&);
+    gfx::Color textColor() const { return m_textColor; }
+    void setTextColor(const gfx::Color&);
+    gfx::TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(gfx::TextAlignment);
+    bool isEditable() const { return m_editable; }
+    // Turning editing off while editing resigns.
+    void setEditable(bool);
+    gfx::EdgeInsets textContainerInset() const { return m_inset; }
+    virtual void setTextContainerInset(const gfx::EdgeInsets&);
+
+    const std::shared_ptr<View>& inputAccessoryView() const { return m_inputAccessoryView; }
+    void setInputAccessoryView(std::shared_ptr<View> v) { m_inputAccessoryView = std::move(v); }
+    std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> d) { m_delegate = std::move(d); }
+
+    bool isEditing() const { return m_editing; }
+    TextRange selectedRange() const { return m_selection; }
+    void setSelectedRange(TextRange);
+
+    void insertText(const std::string&) override;
+    void deleteBackward() override;
+    bool keyPressed(const KeyPress&) override;
+    bool replaceCharactersInRange(TextRange, const std::string& text);
+
+    // The current text, then the text after every user edit.
+    rx::Signal<std::string> rac_textSignal();
+
+    bool canBecomeFirstResponder() const override { return m_editable; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    void drawRect(gfx::Painter&, const gfx::Rect&) override;
+    void touchesEnded(const TouchSet&, const Event&) override;
+    void willMoveToWindow(const std::shared_ptr<Window>&) override;
+
+protected:
+    TextView();
+    friend class View;
+
+private:
+    void finishEditing();
+
+    std::string m_text;
+    TextRange m_selection;
+    gfx::Font m_font { gfx::Font::systemFontOfSize(12) };
+    gfx::Color m_textColor { gfx::Color::black() };
+    gfx::TextAlignment m_alignment { gfx::TextAlignment::Natural };
+    bool m_editable { true };
+    bool m_editing { false };
+    gfx::EdgeInsets m_inset { 8, 0, 8, 0 };
+    std::shared_ptr<View> m_inputAccessoryView;
+    std::weak_ptr<TextViewDelegate> m_delegate;
+    std::shared_ptr<rx::Subject<std::string>> m_userChanges;
+};
+
+}
