@@ -72,6 +72,8 @@ bool writeCurrentEntry(unzFile archive, const std::filesystem::path& target)
         unzCloseCurrentFile(archive);
         return false;
     }
+    // A file replaced in place keeps its mode: narrow it like a new one.
+    ::fchmod(fd, 0600);
     std::vector<char> buffer(64 * 1024);
     bool ok = true;
     for (;;) {
