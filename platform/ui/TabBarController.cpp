@@ -108,6 +108,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
         return;
     bool visible = isAppearing() && isViewLoaded();
     if (visible && next)
+        next->view();
+    if (visible && next)
         next->beginAppearanceTransition(true, false);
     if (visible && oldShown)
         oldShown->beginAppearanceTransition(false, false);
@@ -133,6 +135,7 @@ void TabBarController::setSelectedIndex(int index)
     if (!isViewLoaded())
         return;
     bool visible = isAppearing();
+    next->view();
     if (visible)
         next->beginAppearanceTransition(true, false);
     if (visible && old)

@@ -9,6 +9,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc)
         return;
     auto old = m_rootViewController;
     m_rootViewController = vc;
+    if (vc)
+        vc->view();
     if (old)
         old->beginAppearanceTransition(false, false);
     if (vc) {
