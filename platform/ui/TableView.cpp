@@ -1,0 +1,836 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* TitleHeaderIdentifier = "ui.TableView.title";
+
+}
+
+std::shared_ptr<TableView> TableView::create(const gfx::Rect& frame, TableViewStyle style)
+{
+    return View::make<TableView>(frame, style);
+}
+
+TableView::TableView(TableViewStyle style)
+    : m_style(style)
+{
+}
+
+TableView::~TableView() = default;
+
+void TableView::didCreate()
+{
+    ScrollView::didCreate();
+    setAlwaysBounceVertical(true);
+    setBackgroundColor(m_style == TableViewStyle::Grouped ? gfx::Color::fromHex(0xEFEFF4) : gfx::Color::white());
+}
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> source)
+{
+    m_dataSource = std::move(source);
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> d)
+{
+    m_tableDelegate = d;
+    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(d.lock()));
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void TableView::setRowHeight(double h)
+{
+    if (h == m_rowHeight)
+        return;
+    m_rowHeight = h;
+    m_needsReload = true;
+}
+
+void TableView::setSectionHeaderHeight(double h)
+{
+    if (h == m_sectionHeaderHeight)
+        return;
+    m_sectionHeaderHeight = h;
+    m_needsReload = true;
+}
+
+void TableView::setSectionFooterHeight(double h)
+{
+    if (h == m_sectionFooterHeight)
+        return;
+    m_sectionFooterHeight = h;
+    m_needsReload = true;
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view)
+{
+    if (view == m_tableHeaderView)
+        return;
+    if (m_tableHeaderView)
+        m_tableHeaderView->removeFromSuperview();
+    m_tableHeaderView = std::move(view);
+    if (m_tableHeaderView)
+        addSubview(m_tableHeaderView);
+    if (!m_needsReload) {
+        rebuildGeometry();
+        tile();
+    }
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view)
+{
+    if (view == m_tableFooterView)
+        return;
+    if (m_tableFooterView)
+        m_tableFooterView->removeFromSuperview();
+    m_tableFooterView = std::move(view);
+    if (m_tableFooterView)
+        addSubview(m_tableFooterView);
+    if (!m_needsReload) {
+        rebuildGeometry();
+        tile();
+    }
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
+{
+    if (style == m_separatorStyle)
+        return;
+    m_separatorStyle = style;
+    for (auto& [ip, cell] : m_visibleCells)
+        configureCell(*cell, ip);
+}
+
+void TableView::setSeparatorInset(const gfx::EdgeInsets& inset)
+{
+    if (inset == m_separatorInset)
+        return;
+    m_separatorInset = inset;
+    for (auto& [ip, cell] : m_visibleCells)
+        configureCell(*cell, ip);
+}
+
+void TableView::setSeparatorColor(const gfx::Color& color)
+{
+    if (color == m_separatorColor)
+        return;
+    m_separatorColor = color;
+    for (auto& [ip, cell] : m_visibleCells)
+        configureCell(*cell, ip);
+}
+
+void TableView::registerClassForCellReuseIdentifier(CellFactory factory, const std::string& identifier)
+{
+    m_cellFactories[identifier] = std::move(factory);
+}
+
+void TableView::registerNibForCellReuseIdentifier(CellFactory builder, const std::string& identifier)
+{
+    m_cellFactories[identifier] = std::move(builder);
+}
+
+void TableView::registerClassForHeaderFooterViewReuseIdentifier(HeaderFooterFactory factory, const std::string& identifier)
+{
+    m_headerFooterFactories[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
+{
+    auto& pool = m_cellPool[identifier];
+    if (!pool.empty()) {
+        auto cell = pool.back();
+        pool.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto it = m_cellFactories.find(identifier);
+    if (it == m_cellFactories.end() || !it->second)
+        return nullptr;
+    auto cell = it->second(identifier);
+    if (cell && cell->reuseIdentifier().empty())
+        cell->setReuseIdentifier(identifier);
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const IndexPath&)
+{
+    return dequeueReusableCellWithIdentifier(identifier);
+}
+
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& identifier)
+{
+    auto& pool = m_headerFooterPool[identifier];
+    if (!pool.empty()) {
+        auto view = pool.back();
+        pool.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    auto it = m_headerFooterFactories.find(identifier);
+    if (it == m_headerFooterFactories.end() || !it->second)
+        return nullptr;
+    auto view = it->second(identifier);
+    if (view && view->reuseIdentifier().empty())
+        view->setReuseIdentifier(identifier);
+    return view;
+}
+
+void TableView::ensureLoaded()
+{
+    if (m_needsReload)
+        reloadData();
+}
+
+void TableView::reloadData()
+{
+    auto keep = sharedView();
+    m_needsReload = false;
+    removeAllDisplayed();
+    m_selected.clear();
+    auto source = dataSource();
+    m_indexTitles = source ? source->sectionIndexTitlesForTableView(*this) : std::vector<std::string> {};
+    rebuildGeometry();
+    tile();
+}
+
+void TableView::rebuildGeometry()
+{
+    auto source = dataSource();
+    auto d = delegate();
+    std::vector<Section> sections;
+    double y = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
+    std::ptrdiff_t count = source ? std::max<std::ptrdiff_t>(0, source->numberOfSectionsInTableView(*this)) : 0;
+    bool grouped = m_style == TableViewStyle::Grouped;
+    auto automatic = [&](double configured, bool hasContent) {
+        if (configured != AutomaticDimension)
+            return configured;
+        if (grouped)
+            return hasContent ? GroupedTitledHeaderHeight : GroupedHeaderHeight;
+        return hasContent ? PlainHeaderHeight : 0.0;
+    };
+    for (std::ptrdiff_t s = 0; s < count; ++s) {
+        Section section;
+        section.top = y;
+        section.headerTitle = source->titleForHeaderInSection(*this, s);
+        section.footerTitle = source->titleForFooterInSection(*this, s);
+        if (d) {
+            section.headerView = d->viewForHeaderInSection(*this, s);
+            section.footerView = d->viewForFooterInSection(*this, s);
+        }
+        auto header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+        section.header = header ? *header : automatic(m_sectionHeaderHeight, section.headerTitle || section.headerView);
+        y += section.header;
+        std::ptrdiff_t rows = std::max<std::ptrdiff_t>(0, source->numberOfRowsInSection(*this, s));
+        section.rowTops.reserve(rows);
+        for (std::ptrdiff_t r = 0; r < rows; ++r) {
+            section.rowTops.push_back(y);
+            auto h = d ? d->heightForRowAtIndexPath(*this, { s, r }) : std::nullopt;
+            y += h ? *h : m_rowHeight;
+        }
+        section.rowsEnd = y;
+        auto footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+        section.footer = footer ? *footer : automatic(m_sectionFooterHeight, section.footerTitle || section.footerView);
+        y += section.footer;
+        section.end = y;
+        sections.push_back(std::move(section));
+    }
+    m_sections = std::move(sections);
+    double width = bounds().width();
+    if (m_tableHeaderView)
+        m_tableHeaderView->setFrame({ 0, 0, width, m_tableHeaderView->frame().height() });
+    if (m_tableFooterView) {
+        m_tableFooterView->setFrame({ 0, y, width, m_tableFooterView->frame().height() });
+        y += m_tableFooterView->frame().height();
+    }
+    setContentSize({ width, y });
+}
+
+std::ptrdiff_t TableView::numberOfSections()
+{
+    ensureLoaded();
+    return static_cast<std::ptrdiff_t>(m_sections.size());
+}
+
+std::ptrdiff_t TableView::numberOfRowsInSection(std::ptrdiff_t s)
+{
+    ensureLoaded();
+    if (s < 0 || s >= numberOfSections())
+        return 0;
+    return static_cast<std::ptrdiff_t>(m_sections[s].rowTops.size());
+}
+
+bool TableView::validIndexPath(const IndexPath& ip) const
+{
+    return ip.section >= 0 && ip.section < static_cast<std::ptrdiff_t>(m_sections.size()) && ip.row >= 0
+        && ip.row < static_cast<std::ptrdiff_t>(m_sections[ip.section].rowTops.size());
+}
+
+gfx::Rect TableView::rectForSection(std::ptrdiff_t s)
+{
+    ensureLoaded();
+    if (s < 0 || s >= static_cast<std::ptrdiff_t>(m_sections.size()))
+        return {};
+    return { 0, m_sections[s].top, bounds().width(), m_sections[s].end - m_sections[s].top };
+}
+
+gfx::Rect TableView::rectForRowAtIndexPath(const IndexPath& ip)
+{
+    ensureLoaded();
+    if (!validIndexPath(ip))
+        return {};
+    auto& section = m_sections[ip.section];
+    double top = section.rowTops[ip.row];
+    double bottom = ip.row + 1 < static_cast<std::ptrdiff_t>(section.rowTops.size()) ? section.rowTops[ip.row + 1] : section.rowsEnd;
+    return { 0, top, bounds().width(), bottom - top };
+}
+
+gfx::Rect TableView::rectForHeaderInSection(std::ptrdiff_t s)
+{
+    ensureLoaded();
+    if (s < 0 || s >= static_cast<std::ptrdiff_t>(m_sections.size()))
+        return {};
+    return { 0, m_sections[s].top, bounds().width(), m_sections[s].header };
+}
+
+gfx::Rect TableView::rectForFooterInSection(std::ptrdiff_t s)
+{
+    ensureLoaded();
+    if (s < 0 || s >= static_cast<std::ptrdiff_t>(m_sections.size()))
+        return {};
+    return { 0, m_sections[s].rowsEnd, bounds().width(), m_sections[s].footer };
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(gfx::Point p)
+{
+    ensureLoaded();
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        auto& section = m_sections[s];
+        if (section.rowTops.empty() || p.y < section.rowTops.front() || p.y >= section.rowsEnd)
+            continue;
+        auto it = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), p.y);
+        return IndexPath { static_cast<std::ptrdiff_t>(s), (it - section.rowTops.begin()) - 1 };
+    }
+    return std::nullopt;
+}
+
+void TableView::configureCell(TableViewCell& cell, const IndexPath& ip)
+{
+    cell.setSeparatorInset(m_separatorInset);
+    cell.separatorView()->setBackgroundColor(m_separatorColor);
+    cell.separatorView()->setHidden(m_separatorStyle == TableViewCellSeparatorStyle::None);
+    cell.setSelected(m_selected.count(ip) > 0, false);
+    cell.setEditing(m_editing, false);
+}
+
+std::shared_ptr<View> TableView::makeSupplementary(Supplementary kind, std::ptrdiff_t s)
+{
+    auto& section = m_sections[s];
+    auto view = kind == Supplementary::Header ? section.headerView : section.footerView;
+    if (view)
+        return view;
+    auto& title = kind == Supplementary::Header ? section.headerTitle : section.footerTitle;
+    if (!title)
+        return nullptr;
+    auto titled = dequeueReusableHeaderFooterViewWithIdentifier(TitleHeaderIdentifier);
+    if (!titled)
+        titled = TableViewHeaderFooterView::create(TitleHeaderIdentifier);
+    titled->textLabel()->setText(*title);
+    return titled;
+}
+
+void TableView::tile()
+{
+    if (m_tiling || m_needsReload)
+        return;
+    m_tiling = true;
+    auto keep = sharedView();
+    auto source = dataSource();
+    auto d = delegate();
+    auto visible = bounds();
+    double width = visible.width();
+    double top = visible.minY();
+    double bottom = visible.maxY();
+
+    // Rows in view.
+    std::set<IndexPath> wanted;
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        auto& section = m_sections[s];
+        if (section.rowTops.empty() || section.rowsEnd <= top || section.rowTops.front() >= bottom)
+            continue;
+        auto first = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), top) - section.rowTops.begin() - 1;
+        for (auto r = std::max<std::ptrdiff_t>(0, first); r < static_cast<std::ptrdiff_t>(section.rowTops.size()) && section.rowTops[r] < bottom; ++r)
+            wanted.insert({ static_cast<std::ptrdiff_t>(s), r });
+    }
+    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        auto ip = it->first;
+        auto cell = it->second;
+        it = m_visibleCells.erase(it);
+        enqueueCell(ip, cell);
+    }
+    for (auto& ip : wanted) {
+        auto frame = gfx::Rect { 0, m_sections[ip.section].rowTops[ip.row], width, rectForRowAtIndexPath(ip).height() };
+        auto found = m_visibleCells.find(ip);
+        if (found != m_visibleCells.end()) {
+            found->second->setFrame(frame);
+            continue;
+        }
+        std::shared_ptr<TableViewCell> cell = source ? source->cellForRowAtIndexPath(*this, ip) : nullptr;
+        if (!cell)
+            cell = TableViewCell::create();
+        cell->setFrame(frame);
+        configureCell(*cell, ip);
+        insertSubview(cell, 0);
+        m_visibleCells[ip] = cell;
+        if (d)
+            d->willDisplayCell(*this, *cell, ip);
+        cell->layoutIfNeeded();
+    }
+
+    // Headers and footers; plain headers stay pinned below the top inset while their section shows.
+    double pinnedTop = top + contentInset().top;
+    auto place = [&](Supplementary kind, std::map<std::ptrdiff_t, std::shared_ptr<View>>& shown) {
+        std::map<std::ptrdiff_t, gfx::Rect> frames;
+        for (std::size_t s = 0; s < m_sections.size(); ++s) {
+            auto& section = m_sections[s];
+            gfx::Rect frame = kind == Supplementary::Header ? gfx::Rect { 0, section.top, width, section.header }
+                                                            : gfx::Rect { 0, section.rowsEnd, width, section.footer };
+            if (kind == Supplementary::Header && m_style == TableViewStyle::Plain)
+                frame.origin.y = std::max(section.top, std::min(pinnedTop, section.end - section.header));
+            if (frame.height() > 0 && frame.maxY() > top && frame.minY() < bottom)
+                frames[static_cast<std::ptrdiff_t>(s)] = frame;
+        }
+        for (auto it = shown.begin(); it != shown.end();) {
+            if (frames.count(it->first)) {
+                ++it;
+                continue;
+            }
+            auto s = it->first;
+            auto view = it->second;
+            it = shown.erase(it);
+            enqueueSupplementary(kind, s, view);
+        }
+        for (auto& [s, frame] : frames) {
+            auto found = shown.find(s);
+            if (found != shown.end()) {
+                found->second->setFrame(frame);
+                bringSubviewToFront(found->second);
+                continue;
+            }
+            auto view = makeSupplementary(kind, s);
+            if (!view)
+                continue;
+            view->setFrame(frame);
+            addSubview(view);
+            shown[s] = view;
+            if (d) {
+                if (kind == Supplementary::Header)
+                    d->willDisplayHeaderView(*this, *view, s);
+                else
+                    d->willDisplayFooterView(*this, *view, s);
+            }
+            view->layoutIfNeeded();
+        }
+    };
+    place(Supplementary::Footer, m_visibleFooters);
+    place(Supplementary::Header, m_visibleHeaders);
+    m_tiling = false;
+}
+
+void TableView::enqueueCell(const IndexPath& ip, const std::shared_ptr<TableViewCell>& cell)
+{
+    cell->removeFromSuperview();
+    if (auto d = delegate())
+        d->didEndDisplayingCell(*this, *cell, ip);
+    if (!cell->reuseIdentifier().empty())
+        m_cellPool[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::enqueueSupplementary(Supplementary kind, std::ptrdiff_t s, const std::shared_ptr<View>& view)
+{
+    view->removeFromSuperview();
+    if (auto d = delegate()) {
+        if (kind == Supplementary::Header)
+            d->didEndDisplayingHeaderView(*this, *view, s);
+        else
+            d->didEndDisplayingFooterView(*this, *view, s);
+    }
+    if (auto reusable = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); reusable && !reusable->reuseIdentifier().empty())
+        m_headerFooterPool[reusable->reuseIdentifier()].push_back(reusable);
+}
+
+void TableView::removeAllDisplayed()
+{
+    auto cells = std::exchange(m_visibleCells, {});
+    for (auto& [ip, cell] : cells)
+        enqueueCell(ip, cell);
+    auto headers = std::exchange(m_visibleHeaders, {});
+    for (auto& [s, view] : headers)
+        enqueueSupplementary(Supplementary::Header, s, view);
+    auto footers = std::exchange(m_visibleFooters, {});
+    for (auto& [s, view] : footers)
+        enqueueSupplementary(Supplementary::Footer, s, view);
+}
+
+void TableView::contentOffsetDidChange() { tile(); }
+
+void TableView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    if (m_needsReload) {
+        reloadData();
+        return;
+    }
+    if (contentSize().width != bounds().width())
+        rebuildGeometry();
+    tile();
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
+{
+    ensureLoaded();
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    for (auto& [ip, cell] : m_visibleCells)
+        cells.push_back(cell);
+    return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows()
+{
+    ensureLoaded();
+    std::vector<IndexPath> paths;
+    for (auto& [ip, cell] : m_visibleCells)
+        paths.push_back(ip);
+    return paths;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
+{
+    for (auto& [ip, shown] : m_visibleCells) {
+        if (shown.get() == &cell)
+            return ip;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip)
+{
+    ensureLoaded();
+    auto it = m_visibleCells.find(ip);
+    return it == m_visibleCells.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(std::ptrdiff_t s)
+{
+    ensureLoaded();
+    auto it = m_visibleHeaders.find(s);
+    return it == m_visibleHeaders.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<View> TableView::footerViewForSection(std::ptrdiff_t s)
+{
+    ensureLoaded();
+    auto it = m_visibleFooters.find(s);
+    return it == m_visibleFooters.end() ? nullptr : it->second;
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated)
+{
+    ensureLoaded();
+    if (!validIndexPath(ip))
+        return;
+    auto rect = rectForRowAtIndexPath(ip);
+    auto inset = contentInset();
+    double height = bounds().height();
+    gfx::Point offset = contentOffset();
+    switch (position) {
+    case TableViewScrollPosition::Top:
+        offset.y = rect.minY() - inset.top;
+        break;
+    case TableViewScrollPosition::Middle:
+        offset.y = rect.midY() - (height - inset.top - inset.bottom) / 2 - inset.top;
+        break;
+    case TableViewScrollPosition::Bottom:
+        offset.y = rect.maxY() - height + inset.bottom;
+        break;
+    case TableViewScrollPosition::None:
+        if (rect.minY() < offset.y + inset.top)
+            offset.y = rect.minY() - inset.top;
+        else if (rect.maxY() > offset.y + height - inset.bottom)
+            offset.y = rect.maxY() - height + inset.bottom;
+        break;
+    }
+    offset.y = std::clamp(offset.y, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset(offset, animated);
+}
+
+void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position)
+{
+    ensureLoaded();
+    if (!m_allowsMultipleSelection || !ip) {
+        for (auto selected : std::set<IndexPath>(m_selected)) {
+            if (!ip || selected != *ip)
+                deselectRowAtIndexPath(selected, animated);
+        }
+    }
+    if (!ip || !validIndexPath(*ip))
+        return;
+    m_selected.insert(*ip);
+    if (auto cell = cellForRowAtIndexPath(*ip))
+        cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::None)
+        scrollToRowAtIndexPath(*ip, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
+{
+    if (!m_selected.erase(ip))
+        return;
+    auto it = m_visibleCells.find(ip);
+    if (it != m_visibleCells.end())
+        it->second->setSelected(false, animated);
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const
+{
+    if (m_selected.empty())
+        return std::nullopt;
+    return *m_selected.begin();
+}
+
+void TableView::setEditing(bool editing, bool animated)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    for (auto& [ip, cell] : m_visibleCells)
+        cell->setEditing(editing, animated);
+}
+
+void TableView::selectSectionIndexTitle(std::ptrdiff_t index)
+{
+    ensureLoaded();
+    auto source = dataSource();
+    if (!source || index < 0 || index >= static_cast<std::ptrdiff_t>(m_indexTitles.size()))
+        return;
+    auto s = source->sectionForSectionIndexTitle(*this, m_indexTitles[index], index);
+    if (s < 0 || s >= static_cast<std::ptrdiff_t>(m_sections.size()))
+        return;
+    double y = std::clamp(m_sections[s].top - contentInset().top, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset({ contentOffset().x, y }, false);
+}
+
+void TableView::tap(const IndexPath& ip)
+{
+    ensureLoaded();
+    auto keep = sharedView();
+    if (!validIndexPath(ip) || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
+        return;
+    auto d = delegate();
+    if (d && !d->shouldHighlightRowAtIndexPath(*this, ip))
+        return;
+    if (auto cell = cellForRowAtIndexPath(ip)) {
+        cell->setHighlighted(true, false);
+        cell->setHighlighted(false, false);
+    }
+    auto target = d ? d->willSelectRowAtIndexPath(*this, ip) : std::optional<IndexPath>(ip);
+    if (!target || !validIndexPath(*target))
+        return;
+    if (m_allowsMultipleSelection && m_selected.count(*target)) {
+        auto deselect = d ? d->willDeselectRowAtIndexPath(*this, *target) : target;
+        if (deselect) {
+            deselectRowAtIndexPath(*deselect, false);
+            if (d)
+                d->didDeselectRowAtIndexPath(*this, *deselect);
+        }
+        return;
+    }
+    if (!m_allowsMultipleSelection) {
+        for (auto selected : std::set<IndexPath>(m_selected)) {
+            if (selected == *target)
+                continue;
+            auto deselect = d ? d->willDeselectRowAtIndexPath(*this, selected) : std::optional<IndexPath>(selected);
+            if (!deselect)
+                continue;
+            deselectRowAtIndexPath(*deselect, false);
+            if (d)
+                d->didDeselectRowAtIndexPath(*this, *deselect);
+        }
+    }
+    m_selected.insert(*target);
+    if (auto cell = cellForRowAtIndexPath(*target))
+        cell->setSelected(true, false);
+    if (d)
+        d->didSelectRowAtIndexPath(*this, *target);
+}
+
+bool TableView::commitEditingForRowAtIndexPath(const IndexPath& ip)
+{
+    ensureLoaded();
+    auto source = dataSource();
+    if (!source || !validIndexPath(ip) || !source->respondsToCommitEditingStyle() || !source->canEditRowAtIndexPath(*this, ip))
+        return false;
+    auto d = delegate();
+    auto style = d ? d->editingStyleForRowAtIndexPath(*this, ip) : TableViewCellEditingStyle::Delete;
+    if (style == TableViewCellEditingStyle::None)
+        return false;
+    auto keep = sharedView();
+    source->commitEditingStyle(*this, style, ip);
+    return true;
+}
+
+// Updates.
+
+void TableView::record(TableViewUpdate update) { m_recordedUpdates.push_back(std::move(update)); }
+
+void TableView::beginUpdates()
+{
+    ensureLoaded();
+    ++m_updateDepth;
+}
+
+void TableView::endUpdates()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0)
+        applyUpdates();
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
+{
+    beginUpdates();
+    m_insertedRows.insert(paths.begin(), paths.end());
+    record({ TableViewUpdate::Kind::InsertRows, paths, {}, animation });
+    endUpdates();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
+{
+    beginUpdates();
+    m_deletedRows.insert(paths.begin(), paths.end());
+    record({ TableViewUpdate::Kind::DeleteRows, paths, {}, animation });
+    endUpdates();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
+{
+    beginUpdates();
+    m_deletedRows.insert(paths.begin(), paths.end());
+    m_insertedRows.insert(paths.begin(), paths.end());
+    record({ TableViewUpdate::Kind::ReloadRows, paths, {}, animation });
+    endUpdates();
+}
+
+void TableView::insertSections(const std::vector<std::ptrdiff_t>& sections, TableViewRowAnimation animation)
+{
+    beginUpdates();
+    m_insertedSections.insert(sections.begin(), sections.end());
+    record({ TableViewUpdate::Kind::InsertSections, {}, sections, animation });
+    endUpdates();
+}
+
+void TableView::deleteSections(const std::vector<std::ptrdiff_t>& sections, TableViewRowAnimation animation)
+{
+    beginUpdates();
+    m_deletedSections.insert(sections.begin(), sections.end());
+    record({ TableViewUpdate::Kind::DeleteSections, {}, sections, animation });
+    endUpdates();
+}
+
+void TableView::reloadSections(const std::vector<std::ptrdiff_t>& sections, TableViewRowAnimation animation)
+{
+    beginUpdates();
+    m_deletedSections.insert(sections.begin(), sections.end());
+    m_insertedSections.insert(sections.begin(), sections.end());
+    record({ TableViewUpdate::Kind::ReloadSections, {}, sections, animation });
+    endUpdates();
+}
+
+void TableView::applyUpdates()
+{
+    auto keep = sharedView();
+    auto deletedSections = std::exchange(m_deletedSections, {});
+    auto insertedSections = std::exchange(m_insertedSections, {});
+    auto deletedRows = std::exchange(m_deletedRows, {});
+    auto insertedRows = std::exchange(m_insertedRows, {});
+
+    std::vector<std::ptrdiff_t> oldCounts;
+    for (auto& section : m_sections)
+        oldCounts.push_back(static_cast<std::ptrdiff_t>(section.rowTops.size()));
+    auto source = dataSource();
+    std::vector<std::ptrdiff_t> newCounts;
+    if (source) {
+        auto count = std::max<std::ptrdiff_t>(0, source->numberOfSectionsInTableView(*this));
+        for (std::ptrdiff_t s = 0; s < count; ++s)
+            newCounts.push_back(std::max<std::ptrdiff_t>(0, source->numberOfRowsInSection(*this, s)));
+    }
+
+    // Old index path -> new index path for every row that survives the batch.
+    std::map<IndexPath, IndexPath> moves;
+    bool consistent = true;
+    std::vector<std::ptrdiff_t> oldSections, newSections;
+    for (std::ptrdiff_t s = 0; s < static_cast<std::ptrdiff_t>(oldCounts.size()); ++s)
+        if (!deletedSections.count(s))
+            oldSections.push_back(s);
+    for (std::ptrdiff_t s = 0; s < static_cast<std::ptrdiff_t>(newCounts.size()); ++s)
+        if (!insertedSections.count(s))
+            newSections.push_back(s);
+    consistent = oldSections.size() == newSections.size();
+    for (std::size_t i = 0; consistent && i < oldSections.size(); ++i) {
+        auto os = oldSections[i], ns = newSections[i];
+        std::vector<std::ptrdiff_t> oldRows, newRows;
+        for (std::ptrdiff_t r = 0; r < oldCounts[os]; ++r)
+            if (!deletedRows.count({ os, r }))
+                oldRows.push_back(r);
+        for (std::ptrdiff_t r = 0; r < newCounts[ns]; ++r)
+            if (!insertedRows.count({ ns, r }))
+                newRows.push_back(r);
+        if (oldRows.size() != newRows.size()) {
+            consistent = false;
+            break;
+        }
+        for (std::size_t k = 0; k < oldRows.size(); ++k)
+            moves[{ os, oldRows[k] }] = { ns, newRows[k] };
+    }
+    if (!consistent) {
+        // The batch does not match the new counts: show the data as it is now.
+        reloadData();
+        return;
+    }
+
+    auto cells = std::exchange(m_visibleCells, {});
+    for (auto& [ip, cell] : cells) {
+        auto to = moves.find(ip);
+        if (to == moves.end())
+            enqueueCell(ip, cell);
+        else
+            m_visibleCells[to->second] = cell;
+    }
+    std::set<IndexPath> selected;
+    for (auto& ip : m_selected) {
+        auto to = moves.find(ip);
+        if (to != moves.end())
+            selected.insert(to->second);
+    }
+    m_selected = std::move(selected);
+    auto headers = std::exchange(m_visibleHeaders, {});
+    for (auto& [s, view] : headers)
+        enqueueSupplementary(Supplementary::Header, s, view);
+    auto footers = std::exchange(m_visibleFooters, {});
+    for (auto& [s, view] : footers)
+        enqueueSupplementary(Supplementary::Footer, s, view);
+    rebuildGeometry();
+    tile();
+}
+
+}
