@@ -1,8 +1,12 @@
+#include "platform/kit/BarActivityIndicator.h"
+#include "platform/kit/CircleProgressView.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 using kit::ProgressHUD;
 
@@ -127,4 +131,71 @@ TEST_F(HUDTest, ModesPutTheirContentOnACentredBezel)
 
     hud->setDimBackground(true);
     EXPECT_GT(hud->backgroundColor().alpha, 0);
+}
+
+namespace {
+
+double presented(const std::shared_ptr<ui::View>& view, const char* keyPath)
+{
+    auto value = view->layer()->presentation().valueForKeyPath(keyPath);
+    return value ? std::get<double>(*value) : -1;
+}
+
+}
+
+TEST_F(HUDTest, TheCircleSpinnerTurnsOncePerPeriodOnTheClockUntilStopped)
+{
+    auto spinner = kit::CircleProgressView::create({ 0, 0, 60, 60 });
+    spinner->setRadius(30);
+    spinner->setLineWidth(3);
+    spinner->setColor(gfx::Color::fromHex(0xFF6600));
+    spinner->setPeriod(2.0);
+    EXPECT_EQ(spinner->sizeThatFits({}), gfx::Size(63, 63));
+    EXPECT_FALSE(spinner->isAnimating());
+
+    spinner->startAnimating();
+    advance(0.5);
+    EXPECT_NEAR(presented(spinner, "transform.rotation.z"), std::numbers::pi / 2, 1e-6);
+    advance(2.0);
+    EXPECT_NEAR(presented(spinner, "transform.rotation.z"), std::numbers::pi / 2, 1e-6); // a whole turn later
+
+    spinner->setHidesWhenStopped(true);
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->layer()->animationKeys().empty());
+    EXPECT_NEAR(presented(spinner, "transform.rotation.z"), 0, 1e-9);
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_FALSE(spinner->isHidden());
+}
+
+TEST_F(HUDTest, TheBarIndicatorScalesItsBarsInSequenceInItsTintColour)
+{
+    auto indicator = kit::BarActivityIndicator::create({ 0, 0, 50, 30 });
+    indicator->setTintColor(gfx::Color::fromHex(0x2A82E4));
+    indicator->layoutIfNeeded();
+    ASSERT_EQ(indicator->bars().size(), 5u);
+    EXPECT_TRUE(indicator->isHidden());
+    double barWidth = 30.0 / 9;
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto frame = indicator->bars()[i]->frame();
+        EXPECT_NEAR(frame.x(), 10 + 2 * barWidth * static_cast<double>(i), 1e-9);
+        EXPECT_NEAR(frame.width(), barWidth, 1e-9);
+        EXPECT_EQ(frame.height(), 30);
+        EXPECT_EQ(indicator->bars()[i]->backgroundColor(), gfx::Color::fromHex(0x2A82E4));
+    }
+
+    indicator->startAnimating();
+    EXPECT_FALSE(indicator->isHidden());
+    advance(kit::BarActivityIndicator::PassDuration / 2);
+    // The first bar is at its smallest; each later one started a little later and is taller.
+    EXPECT_NEAR(presented(indicator->bars()[0], "transform.scale.y"), kit::BarActivityIndicator::SmallestScale, 1e-6);
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_GT(presented(indicator->bars()[i], "transform.scale.y"), presented(indicator->bars()[i - 1], "transform.scale.y"));
+    advance(kit::BarActivityIndicator::PassDuration / 2);
+    EXPECT_NEAR(presented(indicator->bars()[0], "transform.scale.y"), 1, 1e-6); // grown back, and on again
+
+    indicator->stopAnimating();
+    EXPECT_TRUE(indicator->isHidden());
+    for (const auto& bar : indicator->bars())
+        EXPECT_NEAR(presented(bar, "transform.scale.y"), 1, 1e-9);
 }
