@@ -1,5 +1,7 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/Window.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -176,7 +178,8 @@ bool Control::tap()
 {
     if (!m_enabled || !isUserInteractionEnabled())
         return false;
-    for (const View* v = this; v; v = v->superview().get())
+    // A window's own hidden flag only says whether it is on screen; headless trees never show it.
+    for (const View* v = this; v && !dynamic_cast<const Window*>(v); v = v->superview().get())
         if (v->isHidden() || v->alpha() < 0.01)
             return false;
     auto keep = sharedView();

@@ -99,7 +99,8 @@ public:
     const std::shared_ptr<void>& command() const { return m_command; }
 
     // A whole touch made in code: TouchDown then TouchUpInside, when the control is enabled,
-    // takes touches and is visible (it and its superviews not hidden, alpha 0.01 or more).
+    // takes touches and is visible (it and its superviews up to the window not hidden, alpha
+    // 0.01 or more).
     // Returns whether it happened.
     bool tap();
 

@@ -1,0 +1,255 @@
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/VirtualClockFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ui;
+
+namespace {
+
+// Accepts digits only, at most 11 of them (a mobile number), and records what it was asked.
+class MobileNumberDelegate : public TextFieldDelegate {
+public:
+    bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement) override
+    {
+        asked.push_back({ range, replacement });
+        for (char c : replacement)
+            if (c < '0' || c > '9')
+                return false;
+        std::string candidate = fnd::stringByReplacingUtf16Range(field.text(), range.location, range.length, replacement);
+        return fnd::utf16Length(candidate) <= 11;
+    }
+    bool shouldClear(TextField&) override { return allowClear; }
+    bool shouldReturn(TextField&) override { return allowReturn; }
+
+    struct Ask {
+        TextRange range;
+        std::string replacement;
+    };
+    std::vector<Ask> asked;
+    bool allowClear = true;
+    bool allowReturn = true;
+};
+
+// Records every range it is asked about and allows all.
+class RangeRecorder : public TextFieldDelegate {
+public:
+    bool shouldChangeCharactersInRange(TextField&, TextRange range, const std::string& replacement) override
+    {
+        ranges.push_back(range);
+        replacements.push_back(replacement);
+        return true;
+    }
+    std::vector<TextRange> ranges;
+    std::vector<std::string> replacements;
+};
+
+class TextFieldTest : public VirtualClockFixture {
+protected:
+    void SetUp() override
+    {
+        VirtualClockFixture::SetUp();
+        Keyboard::shared().resetForTesting();
+        field = TextField::create({ 0, 0, 200, 30 });
+        observer = fnd::NotificationCenter::defaultCenter().addObserverForName(
+            TextField::TextDidChangeNotification, {}, [this](const fnd::Notification& n) {
+                notified.push_back(n.object.asObject().get() == static_cast<fnd::Object*>(field.get()));
+            });
+    }
+    void TearDown() override
+    {
+        fnd::NotificationCenter::defaultCenter().removeObserver(observer);
+        field.reset();
+        Keyboard::shared().resetForTesting();
+        Application::sharedApplication()->resetForTesting();
+        VirtualClockFixture::TearDown();
+    }
+
+    std::shared_ptr<TextField> field;
+    fnd::ObserverToken observer {};
+    // One entry per change notification: whether its object was the field.
+    std::vector<bool> notified;
+};
+
+}
+
+TEST_F(TextFieldTest, MobileNumberLimitVetoesTypingAndOnlyAcceptedEditsNotify)
+{
+    auto delegate = std::make_shared<MobileNumberDelegate>();
+    field->setDelegate(delegate);
+    int changed = 0;
+    field->addTarget([&](Control&) { ++changed; }, ControlEventEditingChanged);
+    std::vector<std::string> texts;
+    auto subscription = field->rac_textSignal().subscribeNext([&](const std::string& t) { texts.push_back(t); });
+
+    for (char c : std::string("1380013800012"))
+        field->insertText(std::string(1, c));
+    field->insertText("a");
+    EXPECT_EQ(field->text(), "13800138000");
+    EXPECT_EQ(changed, 11);
+    EXPECT_EQ(notified, std::vector<bool>(11, true));
+    ASSERT_EQ(texts.size(), 12u);
+    EXPECT_EQ(texts.front(), "");
+    EXPECT_EQ(texts[1], "1");
+    EXPECT_EQ(texts.back(), "13800138000");
+    // The twelfth digit was asked at the end of the text.
+    ASSERT_GE(delegate->asked.size(), 12u);
+    EXPECT_EQ(delegate->asked[11].range, (TextRange { 11, 0 }));
+
+    // Deleting asks for the last character's range with an empty replacement.
+    field->deleteBackward();
+    EXPECT_EQ(delegate->asked.back().range, (TextRange { 10, 1 }));
+    EXPECT_EQ(delegate->asked.back().replacement, "");
+    EXPECT_EQ(field->text(), "1380013800");
+
+    // Setting the text in code tells no one.
+    field->setText("139");
+    EXPECT_EQ(changed, 12);
+    EXPECT_EQ(notified.size(), 12u);
+    EXPECT_EQ(texts.size(), 13u);
+    // A new subscriber starts from the current text.
+    std::string first;
+    field->rac_textSignal().take(1).subscribeNext([&](const std::string& t) { first = t; });
+    EXPECT_EQ(first, "139");
+}
+
+TEST_F(TextFieldTest, RangesAreInUtf16Units)
+{
+    auto recorder = std::make_shared<RangeRecorder>();
+    field->setDelegate(recorder);
+    struct Case {
+        const char* start;
+        TextRange selection; // where typing goes; length 0 is a caret
+        const char* typed;   // nullptr: delete backward
+        TextRange asked;
+        const char* result;
+    };
+    const Case cases[] = {
+        { "中文", { 2, 0 }, "字", { 2, 0 }, "中文字" },
+        { "中文字", { 1, 1 }, "X", { 1, 1 }, "中X字" },
+        { "a😀", { 3, 0 }, nullptr, { 1, 2 }, "a" },
+        { "😀b", { 2, 0 }, "中", { 2, 0 }, "😀中b" },
+        { "中😀", { 3, 0 }, "1", { 3, 0 }, "中😀1" },
+        { "中文", { 1, 0 }, nullptr, { 0, 1 }, "文" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        field->setText(c.start);
+        field->setSelectedRange(c.selection);
+        recorder->ranges.clear();
+        if (c.typed)
+            field->insertText(c.typed);
+        else
+            field->deleteBackward();
+        ASSERT_EQ(recorder->ranges.size(), 1u);
+        EXPECT_EQ(recorder->ranges[0], c.asked);
+        EXPECT_EQ(field->text(), c.result);
+    }
+    // The caret follows the edit: typing again goes after what was typed.
+    field->setText("中文");
+    field->setSelectedRange({ 1, 0 });
+    field->insertText("😀");
+    field->insertText("x");
+    EXPECT_EQ(field->text(), "中😀x文");
+    // Nothing to delete at the start: the delegate is not asked.
+    field->setSelectedRange({ 0, 0 });
+    recorder->ranges.clear();
+    field->deleteBackward();
+    EXPECT_TRUE(recorder->ranges.empty());
+}
+
+TEST_F(TextFieldTest, ClearAndReturnGoThroughTheDelegate)
+{
+    auto window = Window::create();
+    window->addSubview(field);
+    auto delegate = std::make_shared<MobileNumberDelegate>();
+    field->setDelegate(delegate);
+    field->setText("138");
+
+    delegate->allowClear = false;
+    EXPECT_FALSE(field->clear());
+    EXPECT_EQ(field->text(), "138");
+    delegate->allowClear = true;
+    EXPECT_TRUE(field->clear());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(notified, std::vector<bool> { true });
+
+    int exits = 0;
+    field->addTarget([&](Control&) { ++exits; }, ControlEventEditingDidEndOnExit);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    delegate->allowReturn = false;
+    EXPECT_FALSE(field->pressReturn());
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(field->isFirstResponder());
+    delegate->allowReturn = true;
+    field->keyPressed({ KeyPress::Key::Return });
+    EXPECT_EQ(exits, 1);
+    // An action on end-on-exit takes the keyboard away.
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(TextFieldTest, ClearButtonShowsByModeAndClears)
+{
+    auto window = Window::create();
+    window->addSubview(field);
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    field->setText("abc");
+    EXPECT_TRUE(field->clearButton()->isHidden());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->clearButton()->isHidden());
+    field->layoutIfNeeded();
+    // The text stops short of the clear button.
+    EXPECT_LE(field->textRectForBounds(field->bounds()).maxX(), field->clearButton()->frame().minX());
+    EXPECT_TRUE(field->clearButton()->tap());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(field->clearButton()->isHidden());
+    EXPECT_EQ(notified.size(), 1u);
+}
+
+TEST_F(TextFieldTest, SecureEntryShowsOneDotPerCharacter)
+{
+    field->setText("a中😀");
+    EXPECT_EQ(field->displayedText(), "a中😀");
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->displayedText(), "\u2022\u2022\u2022");
+    EXPECT_EQ(field->text(), "a中😀");
+}
+
+TEST_F(TextFieldTest, DisabledFieldTakesNoTypingAndCannotEdit)
+{
+    auto window = Window::create();
+    window->addSubview(field);
+    field->setEnabled(false);
+    field->insertText("1");
+    EXPECT_EQ(field->text(), "");
+    EXPECT_FALSE(field->becomeFirstResponder());
+    EXPECT_TRUE(notified.empty());
+}
+
+TEST_F(TextFieldTest, TappingTheFieldBeginsEditing)
+{
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    auto root = View::create(window->bounds());
+    window->setRootView(root);
+    field->setFrame({ 20, 100, 200, 30 });
+    root->addSubview(field);
+    int began = 0;
+    field->addTarget([&](Control&) { ++began; }, ControlEventEditingDidBegin);
+    window->tap({ 50, 110 });
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(window->firstResponder(), field);
+    EXPECT_EQ(began, 1);
+    // The window host types into its first responder.
+    window->firstResponder()->insertText("中");
+    EXPECT_EQ(field->text(), "中");
+}
