@@ -1,4 +1,5 @@
 #include "platform/kit/BannerMessage.h"
+#include "platform/kit/RichLabel.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
@@ -95,4 +96,44 @@ TEST_F(BannerTest, KindsHaveTheirColoursSubtitlesSitBelowTitlesAndATapSendsTheBa
     advance(BannerMessage::AnimationDuration);
     EXPECT_EQ(banner->superview(), nullptr);
     EXPECT_EQ(BannerMessage::currentBanner(), nullptr);
+}
+
+TEST_F(BannerTest, ARichLabelFitsItsStyledRunsInsideItsInsetsAndLineLimit)
+{
+    auto label = kit::RichLabel::create();
+    EXPECT_EQ(label->sizeThatFits({ 200, 0 }), gfx::Size(0, 0));
+
+    gfx::TextAttributes bold;
+    bold.font = gfx::Font::boldSystemFontOfSize(12);
+    bold.color = gfx::Color::white();
+    gfx::TextAttributes small;
+    small.font = gfx::Font::systemFontOfSize(10);
+    small.color = gfx::Color::fromHex(0xFFE000);
+    gfx::AttributedString text("满100减20 ", bold);
+    text.append("限时", small);
+    label->setAttributedText(text);
+    label->setTextInsets({ 2, 6, 2, 6 });
+    label->setCornerRadius(4);
+    label->setBackgroundColor(gfx::Color::fromHex(0xEB4646));
+    EXPECT_EQ(label->text(), "满100减20 限时");
+    EXPECT_EQ(label->cornerRadius(), 4);
+
+    auto fitted = label->sizeThatFits({ 0, 0 });
+    auto bare = label->label()->sizeThatFits({ 1000, 0 });
+    EXPECT_EQ(fitted, gfx::Size(bare.width + 12, bare.height + 4));
+    label->setFrame({ 0, 0, fitted.width, fitted.height });
+    label->layoutIfNeeded();
+    EXPECT_EQ(label->label()->frame(), gfx::Rect(6, 2, bare.width, bare.height));
+
+    // Narrow: the text wraps onto more lines, until the line limit cuts it.
+    label->setText(std::string(12, 'W') + " " + std::string(12, 'W') + " " + std::string(12, 'W'));
+    label->setNumberOfLines(0);
+    double oneLine = label->label()->font().lineHeight();
+    auto wrapped = label->sizeThatFits({ 80, 0 });
+    EXPECT_LE(wrapped.width, 80);
+    EXPECT_GT(wrapped.height, 2 * oneLine + 4);
+    label->setNumberOfLines(2);
+    auto limited = label->sizeThatFits({ 80, 0 });
+    EXPECT_LT(limited.height, wrapped.height);
+    EXPECT_LE(limited.height, 2 * oneLine + 4 + 1);
 }

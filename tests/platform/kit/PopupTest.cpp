@@ -1,4 +1,7 @@
+#include "platform/kit/KeyboardManager.h"
 #include "platform/kit/Popup.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
@@ -126,4 +129,39 @@ TEST_F(PopupTest, BackgroundTapsCanBeTurnedOffAndDismissAllClosesEveryPopupAtOnc
     window->tap({ 187, 333 });
     EXPECT_EQ(second->superview(), nullptr);
     EXPECT_EQ(dismissed, 3);
+}
+
+TEST_F(PopupTest, WithResignOnTouchOutsideATapBesideTheEditedFieldEndsEditingAndStillReachesItsView)
+{
+    auto& keyboard = kit::KeyboardManager::sharedManager();
+    keyboard.resetForTesting();
+    keyboard.setEnableAutoToolbar(false);
+    EXPECT_FALSE(keyboard.enableAutoToolbar());
+
+    auto field = ui::TextField::create({ 20, 100, 200, 30 });
+    auto other = ui::TextField::create({ 20, 200, 200, 30 });
+    auto area = ui::View::create({ 0, 300, 375, 300 });
+    window->addSubview(field);
+    window->addSubview(other);
+    window->addSubview(area);
+
+    // Off: a tap outside leaves the field editing.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    window->tap({ 100, 400 });
+    EXPECT_TRUE(field->isFirstResponder());
+
+    keyboard.setShouldResignOnTouchOutside(true); // watches the key window
+    window->tap({ 100, 110 }); // inside the field
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(window->tap({ 100, 400 }), area); // outside: the tap still lands, and editing ends
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(window->firstResponder(), nullptr);
+
+    // A tap on another field moves editing there rather than ending it.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    window->tap({ 100, 210 });
+    EXPECT_TRUE(other->isFirstResponder());
+
+    keyboard.resetForTesting();
+    ui::Keyboard::shared().resetForTesting();
 }
