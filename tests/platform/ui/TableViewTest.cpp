@@ -1,0 +1,289 @@
+#include "platform/ui/TableView.h"
+#include "tests/support/VirtualClockFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ui;
+
+namespace {
+
+int g_constructed = 0;
+int g_reused = 0;
+
+class CountingCell : public TableViewCell {
+public:
+    void prepareForReuse() override
+    {
+        TableViewCell::prepareForReuse();
+        ++g_reused;
+    }
+
+protected:
+    CountingCell(TableViewCellStyle style, std::string id)
+        : TableViewCell(style, std::move(id))
+    {
+        ++g_constructed;
+    }
+    friend class View;
+};
+
+// Sections of row titles; the table's data source and delegate.
+struct Model : TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<std::string>> sections;
+    std::vector<std::string> headers;
+    std::vector<std::string> calls;
+    std::optional<double> headerHeight;
+    std::optional<IndexPath> redirect;
+    bool refuse { false };
+    std::vector<IndexPath> committed;
+
+    std::ptrdiff_t numberOfSectionsInTableView(TableView&) override { return std::ssize(sections); }
+    std::ptrdiff_t numberOfRowsInSection(TableView&, std::ptrdiff_t s) override { return std::ssize(sections[s]); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override
+    {
+        auto cell = table.dequeueReusableCellWithIdentifier("Cell", ip);
+        if (cell)
+            cell->textLabel()->setText(sections[ip.section][ip.row]);
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, std::ptrdiff_t s) override
+    {
+        if (s < std::ssize(headers) && !headers[s].empty())
+            return headers[s];
+        return std::nullopt;
+    }
+    std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override { return headers; }
+    bool respondsToCommitEditingStyle() const override { return true; }
+    void commitEditingStyle(TableView&, TableViewCellEditingStyle, const IndexPath& ip) override { committed.push_back(ip); }
+
+    std::optional<double> heightForHeaderInSection(TableView&, std::ptrdiff_t) override { return headerHeight; }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        calls.push_back("willSelect " + std::to_string(ip.row));
+        if (refuse)
+            return std::nullopt;
+        return redirect ? redirect : ip;
+    }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("didSelect " + std::to_string(ip.row)); }
+    void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override { calls.push_back("didDeselect " + std::to_string(ip.row)); }
+};
+
+class TableViewTest : public VirtualClockFixture {
+protected:
+    std::shared_ptr<TableView> makeTable(TableViewStyle style = TableViewStyle::Plain)
+    {
+        auto table = TableView::create({ 0, 0, 320, 480 }, style);
+        table->registerClassForCellReuseIdentifier(
+            [](const std::string& id) { return View::make<CountingCell>({ 0, 0, 320, 44 }, TableViewCellStyle::Default, id); }, "Cell");
+        table->setDataSource(model);
+        table->setDelegate(model);
+        return table;
+    }
+
+    std::vector<std::string> visibleTexts(TableView& table)
+    {
+        std::vector<std::string> texts;
+        for (auto& ip : table.indexPathsForVisibleRows()) {
+            auto cell = table.cellForRowAtIndexPath(ip);
+            EXPECT_EQ(cell->textLabel()->text(), model->sections[ip.section][ip.row]);
+            EXPECT_EQ(table.rectForRowAtIndexPath(ip), cell->frame());
+            texts.push_back(cell->textLabel()->text());
+        }
+        return texts;
+    }
+
+    std::shared_ptr<Model> model = std::make_shared<Model>();
+};
+
+std::vector<std::string> rows(int count, const std::string& prefix = "r")
+{
+    std::vector<std::string> v;
+    for (int i = 0; i < count; ++i)
+        v.push_back(prefix + std::to_string(i));
+    return v;
+}
+
+}
+
+TEST_F(TableViewTest, TenThousandRowsBuildOnlyVisibleCellsAndReuseThemWhileScrolling)
+{
+    g_constructed = g_reused = 0;
+    model->sections = { rows(10000) };
+    auto table = makeTable();
+    // 480 / 44: rows 0 to 10 show.
+    EXPECT_EQ(table->visibleCells().size(), 11u);
+    EXPECT_EQ(table->contentSize().height, 440000);
+    EXPECT_EQ(g_constructed, 11);
+
+    for (double y = 0; y <= 44 * 3000; y += 37)
+        table->setContentOffset({ 0, y });
+    EXPECT_LE(g_constructed, 13);
+    EXPECT_GT(g_reused, 2900);
+    auto texts = visibleTexts(*table);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(table->indexPathsForVisibleRows().front().row, static_cast<std::ptrdiff_t>(44 * 3000 / 37 * 37 / 44));
+
+    table->scrollToRowAtIndexPath({ 0, 9999 }, TableViewScrollPosition::Bottom, false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 440000 - 480);
+    EXPECT_EQ(visibleTexts(*table).back(), "r9999");
+    EXPECT_LE(g_constructed, 13);
+}
+
+TEST_F(TableViewTest, BatchUpdatesKeepIndexPathsRight)
+{
+    model->sections = { { "a", "b", "c", "d" }, { "x", "y" } };
+    auto table = makeTable();
+    table->selectRowAtIndexPath(IndexPath { 0, 3 }, false, TableViewScrollPosition::None);
+
+    // Deletions name the rows before the batch, insertions the rows after it.
+    model->sections[0] = { "new", "a", "c", "d" };
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({ { 0, 1 } }, TableViewRowAnimation::Fade);
+    table->insertRowsAtIndexPaths({ { 0, 0 } }, TableViewRowAnimation::Top);
+    table->endUpdates();
+    EXPECT_EQ(visibleTexts(*table), (std::vector<std::string> { "new", "a", "c", "d", "x", "y" }));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 3 }));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({ 0, 3 })->isSelected());
+
+    model->sections.erase(model->sections.begin());
+    table->deleteSections({ 0 }, TableViewRowAnimation::Left);
+    EXPECT_EQ(visibleTexts(*table), (std::vector<std::string> { "x", "y" }));
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+
+    ASSERT_EQ(table->recordedUpdates().size(), 3u);
+    EXPECT_EQ(table->recordedUpdates()[0].kind, TableViewUpdate::Kind::DeleteRows);
+    EXPECT_EQ(table->recordedUpdates()[1].animation, TableViewRowAnimation::Top);
+    EXPECT_EQ(table->recordedUpdates()[2].sections, (std::vector<std::ptrdiff_t> { 0 }));
+
+    // A batch that disagrees with the data is shown as the data now is, without a crash.
+    model->sections[0].push_back("z");
+    table->deleteRowsAtIndexPaths({ { 0, 0 } }, TableViewRowAnimation::Automatic);
+    EXPECT_EQ(visibleTexts(*table), (std::vector<std::string> { "x", "y", "z" }));
+}
+
+TEST_F(TableViewTest, HeaderAndFooterRectsFollowTheStyle)
+{
+    struct Case {
+        TableViewStyle style;
+        std::vector<std::string> headers;
+        std::optional<double> delegateHeight;
+        double header0, header1, footer0;
+    };
+    const Case cases[] = {
+        { TableViewStyle::Plain, { "A", "" }, std::nullopt, 22, 0, 0 },
+        { TableViewStyle::Plain, { "A", "B" }, 15.0, 15, 15, 0 },
+        { TableViewStyle::Grouped, { "A", "" }, std::nullopt, 38, 18, 18 },
+        { TableViewStyle::Grouped, {}, 10.0, 10, 10, 18 },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.style) << " first header " << c.header0);
+        model->sections = { { "a", "b" }, { "c" } };
+        model->headers = c.headers;
+        model->headerHeight = c.delegateHeight;
+        auto table = makeTable(c.style);
+        EXPECT_EQ(table->rectForHeaderInSection(0), (gfx::Rect { 0, 0, 320, c.header0 }));
+        EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 0 }).y(), c.header0);
+        EXPECT_EQ(table->rectForFooterInSection(0), (gfx::Rect { 0, c.header0 + 88, 320, c.footer0 }));
+        double second = c.header0 + 88 + c.footer0;
+        EXPECT_EQ(table->rectForHeaderInSection(1), (gfx::Rect { 0, second, 320, c.header1 }));
+        EXPECT_EQ(table->rectForRowAtIndexPath({ 1, 0 }), (gfx::Rect { 0, second + c.header1, 320, 44 }));
+        // A titled header is shown with its title; a height alone shows nothing.
+        EXPECT_EQ(bool(table->headerViewForSection(0)), !c.headers.empty());
+    }
+}
+
+TEST_F(TableViewTest, PlainHeadersStayPinnedUntilTheNextSectionPushesThemOff)
+{
+    model->sections = { rows(20, "a"), rows(20, "b") };
+    model->headers = { "A", "B" };
+    auto table = makeTable();
+    auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerViewForSection(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->textLabel()->text(), "A");
+
+    table->setContentOffset({ 0, 300 });
+    EXPECT_DOUBLE_EQ(table->headerViewForSection(0)->frame().y(), 300);
+    // Section A ends at 22 + 880 = 902; its header rides up in front of B's.
+    table->setContentOffset({ 0, 890 });
+    EXPECT_DOUBLE_EQ(table->headerViewForSection(0)->frame().y(), 880);
+    EXPECT_DOUBLE_EQ(table->headerViewForSection(1)->frame().y(), 902);
+    table->setContentOffset({ 0, 1000 });
+    EXPECT_FALSE(table->headerViewForSection(0));
+    EXPECT_DOUBLE_EQ(table->headerViewForSection(1)->frame().y(), 1000);
+    EXPECT_EQ(std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerViewForSection(1))->textLabel()->text(), "B");
+
+    // The index scrolls the section to the top.
+    table->selectSectionIndexTitle(1);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 902);
+}
+
+TEST_F(TableViewTest, UnregisteredIdentifierGivesNullAndTheTableShowsAnEmptyCell)
+{
+    model->sections = { { "a" } };
+    auto table = TableView::create({ 0, 0, 320, 480 });
+    table->setDataSource(model);
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("Cell"), nullptr);
+    auto cell = table->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->frame(), (gfx::Rect { 0, 0, 320, 44 }));
+}
+
+TEST_F(TableViewTest, TapSelectsThroughTheDelegate)
+{
+    model->sections = { rows(5) };
+    auto table = makeTable();
+    table->tap({ 0, 1 });
+    table->tap({ 0, 2 });
+    EXPECT_EQ(model->calls, (std::vector<std::string> { "willSelect 1", "didSelect 1", "willSelect 2", "didDeselect 1", "didSelect 2" }));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 2 }));
+    EXPECT_FALSE(table->cellForRowAtIndexPath({ 0, 1 })->isSelected());
+
+    model->calls.clear();
+    model->redirect = IndexPath { 0, 4 };
+    table->tap({ 0, 0 });
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 4 }));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({ 0, 4 })->isSelected());
+
+    model->calls.clear();
+    model->refuse = true;
+    table->tap({ 0, 3 });
+    EXPECT_EQ(model->calls, (std::vector<std::string> { "willSelect 3" }));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 4 }));
+
+    table->deselectRowAtIndexPath({ 0, 4 }, true);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
+TEST_F(TableViewTest, ScrollToRowPositionsAndEditing)
+{
+    model->sections = { rows(100) };
+    auto table = makeTable();
+    struct Case {
+        TableViewScrollPosition position;
+        double expected;
+    };
+    const Case cases[] = {
+        { TableViewScrollPosition::Top, 50 * 44 },
+        { TableViewScrollPosition::Middle, 50 * 44 + 22 - 240 },
+        { TableViewScrollPosition::Bottom, 51 * 44 - 480 },
+    };
+    for (auto& c : cases) {
+        table->setContentOffset({ 0, 0 });
+        table->scrollToRowAtIndexPath({ 0, 50 }, c.position, false);
+        EXPECT_DOUBLE_EQ(table->contentOffset().y, c.expected);
+    }
+    table->setContentOffset({ 0, 0 });
+    table->scrollToRowAtIndexPath({ 0, 50 }, TableViewScrollPosition::Top, true);
+    advance(1);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 50 * 44);
+    EXPECT_EQ(table->indexPathsForVisibleRows().front().row, 50);
+
+    table->setEditing(true, false);
+    EXPECT_TRUE(table->cellForRowAtIndexPath({ 0, 52 })->isEditing());
+    EXPECT_TRUE(table->commitEditingForRowAtIndexPath({ 0, 52 }));
+    EXPECT_EQ(model->committed, (std::vector<IndexPath> { { 0, 52 } }));
+    EXPECT_FALSE(table->commitEditingForRowAtIndexPath({ 0, 500 }));
+}
