@@ -76,6 +76,11 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     }
     int w = static_cast<int>(std::lround(screen.width() * fit));
     int h = static_cast<int>(std::lround(screen.height() * fit));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen") {
+        // Without a display, draw into SDL's own framebuffer rather than through a GL renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
     if (!sdl) {
         errorText() = SDL_GetError();
