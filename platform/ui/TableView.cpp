@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/Nib.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -133,6 +135,20 @@ void TableView::registerClassForCellReuseIdentifier(CellFactory factory, const s
 void TableView::registerNibForCellReuseIdentifier(CellFactory builder, const std::string& identifier)
 {
     m_cellFactories[identifier] = std::move(builder);
+}
+
+void TableView::registerNibForCellReuseIdentifier(const std::shared_ptr<Nib>& nib, const std::string& identifier)
+{
+    if (!nib) {
+        m_cellFactories.erase(identifier);
+        return;
+    }
+    m_cellFactories[identifier] = [nib](const std::string&) -> std::shared_ptr<TableViewCell> {
+        for (auto& object : nib->instantiateWithOwner())
+            if (auto cell = std::dynamic_pointer_cast<TableViewCell>(object))
+                return cell;
+        return nullptr;
+    };
 }
 
 void TableView::registerClassForHeaderFooterViewReuseIdentifier(HeaderFooterFactory factory, const std::string& identifier)

@@ -17,6 +17,8 @@
 
 namespace ui {
 
+class Nib;
+
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
@@ -83,6 +85,8 @@ public:
     // Registration: a builder per identifier (a class or a nib: both are builders here).
     void registerClassForCellReuseIdentifier(CellFactory, const std::string& identifier);
     void registerNibForCellReuseIdentifier(CellFactory, const std::string& identifier);
+    // The nib's first top-level TableViewCell is the cell.
+    void registerNibForCellReuseIdentifier(const std::shared_ptr<Nib>&, const std::string& identifier);
     void registerClassForHeaderFooterViewReuseIdentifier(HeaderFooterFactory, const std::string& identifier);
     // A pooled cell, else a new one from a registered builder, else null.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
