@@ -224,6 +224,7 @@ void ProgressHUD::layoutSubviews()
 void ProgressHUD::show(bool animated)
 {
     cancelTimers();
+    ++m_generation;
     m_showing = true;
     m_hiding = false;
     m_finished = false;
@@ -286,8 +287,10 @@ void ProgressHUD::hideNow(bool animated)
         return;
     }
     std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(sharedView());
-    ui::View::animate(AnimationDuration, [this] { setAlpha(0); }, [weak](bool) {
-        if (auto self = weak.lock())
+    auto generation = m_generation;
+    ui::View::animate(AnimationDuration, [this] { setAlpha(0); }, [weak, generation](bool) {
+        // A show in the meantime replaced this fade-out; that HUD is not done.
+        if (auto self = weak.lock(); self && self->m_generation == generation)
             self->done();
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,7 @@ private:
     bool m_showing { false };
     bool m_hiding { false };
     bool m_finished { false };
+    std::uint64_t m_generation { 0 };
     std::function<void()> m_completion;
     dispatch::TimerId m_hideTimer { 0 };
     dispatch::TimerId m_minShowTimer { 0 };

@@ -76,6 +76,17 @@ TEST_F(HUDTest, AnImmediateHideCancelsTheDelayedOneAndAMinimumShowTimeHoldsItBac
     advance(0.05);
     EXPECT_TRUE(held->isFinished());
     EXPECT_EQ(held->superview(), nullptr);
+
+    // Shown again while fading out, the HUD stays.
+    auto again = ProgressHUD::showHUDAddedTo(host, true);
+    advance(ProgressHUD::AnimationDuration);
+    again->hide(true);
+    advance(ProgressHUD::AnimationDuration / 2);
+    again->show(true);
+    advance(ProgressHUD::AnimationDuration * 2);
+    EXPECT_FALSE(again->isFinished());
+    EXPECT_EQ(again->superview(), host);
+    EXPECT_EQ(again->alpha(), 1);
 }
 
 TEST_F(HUDTest, HideForViewTakesTheTopmostAndHideAllTakesEvery)
