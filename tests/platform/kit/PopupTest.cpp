@@ -23,6 +23,8 @@ protected:
     void TearDown() override
     {
         Popup::dismissAllPopups(false);
+        kit::KeyboardManager::sharedManager().resetForTesting();
+        ui::Keyboard::shared().resetForTesting();
         VirtualClockFixture::TearDown();
     }
 
@@ -161,7 +163,4 @@ TEST_F(PopupTest, WithResignOnTouchOutsideATapBesideTheEditedFieldEndsEditingAnd
     ASSERT_TRUE(field->becomeFirstResponder());
     window->tap({ 100, 210 });
     EXPECT_TRUE(other->isFirstResponder());
-
-    keyboard.resetForTesting();
-    ui::Keyboard::shared().resetForTesting();
 }
