@@ -38,22 +38,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The leading decimal number of a text (blanks, sign, digits, fraction, exponent), 0 when none.
-double leadingDouble(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i]))
-        ++i;
-    if (i < s.size() && s[i] == '+')
-        ++i;
-    double result = 0;
-    auto [ptr, ec] = std::from_chars(s.data() + i, s.data() + s.size(), result, std::chars_format::general);
-    (void)ptr;
-    if (ec != std::errc())
-        return 0;
-    return result;
-}
-
 std::string numberText(double d)
 {
     if (std::isnan(d))
@@ -335,7 +319,7 @@ std::int64_t Value::integerValue() const
 double Value::doubleValue() const
 {
     if (auto s = std::get_if<std::string>(&m_v))
-        return leadingDouble(*s);
+        return leadingDecimal(*s);
     return asNumber().value_or(0);
 }
 
