@@ -1,6 +1,7 @@
 #include "platform/ui/CollectionView.h"
 
 #include "platform/ui/Nib.h"
+#include "platform/ui/Touch.h"
 
 #include <algorithm>
 
@@ -431,6 +432,40 @@ void CollectionView::tap(const IndexPath& ip)
         it->second->setSelected(true);
     if (d)
         d->didSelectItemAtIndexPath(*this, ip);
+}
+
+void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
+{
+    m_touchedRow.reset();
+    if (touches.empty() || isDecelerating())
+        return;
+    m_touchedRow = indexPathForItemAtPoint(touches.front()->locationInView(sharedView()));
+    if (m_touchedRow)
+        if (auto cell = cellForItemAtIndexPath(*m_touchedRow))
+            cell->setHighlighted(true);
+}
+
+void CollectionView::touchesMoved(const TouchSet& touches, const Event& event)
+{
+    if (isDragging())
+        touchesCancelled(touches, event);
+}
+
+void CollectionView::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    auto row = m_touchedRow;
+    touchesCancelled(touches, event);
+    if (row && !isDragging())
+        tap(*row);
+}
+
+void CollectionView::touchesCancelled(const TouchSet&, const Event&)
+{
+    if (!m_touchedRow)
+        return;
+    if (auto cell = cellForItemAtIndexPath(*m_touchedRow))
+        cell->setHighlighted(false);
+    m_touchedRow.reset();
 }
 
 }

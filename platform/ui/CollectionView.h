@@ -76,6 +76,11 @@ public:
     void tap(const IndexPath&);
 
     void layoutSubviews() override;
+    // A touch that lifts on the row it went down on, without dragging, taps it.
+    void touchesBegan(const TouchSet&, const Event&) override;
+    void touchesMoved(const TouchSet&, const Event&) override;
+    void touchesEnded(const TouchSet&, const Event&) override;
+    void touchesCancelled(const TouchSet&, const Event&) override;
     // Called by the layout's invalidateLayout.
     void layoutDidInvalidate();
 
@@ -109,6 +114,7 @@ private:
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visibleCells;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> m_visibleViews;
     std::set<IndexPath> m_selected;
+    std::optional<IndexPath> m_touchedRow;
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
 };

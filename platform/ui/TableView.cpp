@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/ui/Nib.h"
+#include "platform/ui/Touch.h"
 
 #include <algorithm>
 
@@ -847,6 +848,40 @@ void TableView::applyUpdates()
         enqueueSupplementary(Supplementary::Footer, s, view);
     rebuildGeometry();
     tile();
+}
+
+void TableView::touchesBegan(const TouchSet& touches, const Event&)
+{
+    m_touchedRow.reset();
+    if (touches.empty() || isDecelerating())
+        return;
+    m_touchedRow = indexPathForRowAtPoint(touches.front()->locationInView(sharedView()));
+    if (m_touchedRow)
+        if (auto cell = cellForRowAtIndexPath(*m_touchedRow))
+            cell->setHighlighted(true, false);
+}
+
+void TableView::touchesMoved(const TouchSet& touches, const Event& event)
+{
+    if (isDragging())
+        touchesCancelled(touches, event);
+}
+
+void TableView::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    auto row = m_touchedRow;
+    touchesCancelled(touches, event);
+    if (row && !isDragging())
+        tap(*row);
+}
+
+void TableView::touchesCancelled(const TouchSet&, const Event&)
+{
+    if (!m_touchedRow)
+        return;
+    if (auto cell = cellForRowAtIndexPath(*m_touchedRow))
+        cell->setHighlighted(false, false);
+    m_touchedRow.reset();
 }
 
 }

@@ -153,6 +153,11 @@ public:
     bool commitEditingForRowAtIndexPath(const IndexPath&);
 
     void layoutSubviews() override;
+    // A touch that lifts on the row it went down on, without dragging, taps it.
+    void touchesBegan(const TouchSet&, const Event&) override;
+    void touchesMoved(const TouchSet&, const Event&) override;
+    void touchesEnded(const TouchSet&, const Event&) override;
+    void touchesCancelled(const TouchSet&, const Event&) override;
 
 protected:
     explicit TableView(TableViewStyle);
@@ -213,6 +218,7 @@ private:
     std::map<std::ptrdiff_t, std::shared_ptr<View>> m_visibleHeaders;
     std::map<std::ptrdiff_t, std::shared_ptr<View>> m_visibleFooters;
     std::set<IndexPath> m_selected;
+    std::optional<IndexPath> m_touchedRow;
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
     bool m_allowsSelectionDuringEditing { false };

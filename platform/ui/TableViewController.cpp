@@ -31,10 +31,7 @@ void TableViewController::viewWillAppear(bool animated)
     auto table = tableView();
     if (!table)
         return;
-    if (!m_loadedOnce) {
-        m_loadedOnce = true;
-        table->reloadData();
-    } else if (m_clearsSelection) {
+    if (m_clearsSelection) {
         for (auto& ip : table->indexPathsForSelectedRows())
             table->deselectRowAtIndexPath(ip, animated);
     }

@@ -25,6 +25,7 @@ public:
     TableViewStyle style() const { return m_style; }
     // Loads the view first.
     std::shared_ptr<TableView> tableView();
+    // Deselects the rows as the screen appears.
     bool clearsSelectionOnViewWillAppear() const { return m_clearsSelection; }
     void setClearsSelectionOnViewWillAppear(bool v) { m_clearsSelection = v; }
 
@@ -47,7 +48,6 @@ protected:
 private:
     TableViewStyle m_style;
     bool m_clearsSelection { true };
-    bool m_loadedOnce { false };
     std::vector<StaticSection> m_static;
 };
 

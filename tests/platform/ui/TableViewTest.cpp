@@ -1,4 +1,6 @@
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
+#include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gtest/gtest.h>
@@ -286,4 +288,58 @@ TEST_F(TableViewTest, ScrollToRowPositionsAndEditing)
     EXPECT_TRUE(table->commitEditingForRowAtIndexPath({ 0, 52 }));
     EXPECT_EQ(model->committed, (std::vector<IndexPath> { { 0, 52 } }));
     EXPECT_FALSE(table->commitEditingForRowAtIndexPath({ 0, 500 }));
+}
+
+TEST_F(TableViewTest, TouchesTapARowUnlessTheyDragTheTable)
+{
+    model->sections = { rows(50) };
+    auto window = Window::create({ 0, 0, 320, 480 });
+    auto table = makeTable();
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+    table->layoutIfNeeded();
+
+    auto touch = window->touchDown({ 100, 100 }); // row 2
+    EXPECT_TRUE(table->cellForRowAtIndexPath({ 0, 2 })->isHighlighted());
+    window->touchUp(touch, { 100, 100 });
+    EXPECT_FALSE(table->cellForRowAtIndexPath({ 0, 2 })->isHighlighted());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 2 }));
+
+    // A drag scrolls and selects nothing.
+    model->calls.clear();
+    touch = window->touchDown({ 100, 300 });
+    window->touchMove(touch, { 100, 250 });
+    window->touchMove(touch, { 100, 200 });
+    EXPECT_FALSE(table->cellForRowAtIndexPath({ 0, 6 })->isHighlighted());
+    window->touchUp(touch, { 100, 200 });
+    EXPECT_GT(table->contentOffset().y, 50);
+    EXPECT_TRUE(model->calls.empty());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 2 }));
+}
+
+TEST_F(TableViewTest, ControllerShowsStaticCellsAtTheirOwnHeights)
+{
+    auto controller = TableViewController::create(TableViewStyle::Grouped);
+    auto name = TableViewCell::create(TableViewCellStyle::Value1);
+    name->textLabel()->setText("姓名");
+    auto address = TableViewCell::create();
+    address->setFrame({ 0, 0, 320, 80 });
+    controller->setStaticSections({ { std::string("联系人"), std::nullopt, { name } }, { std::nullopt, std::nullopt, { address } } });
+    auto table = controller->tableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->style(), TableViewStyle::Grouped);
+    EXPECT_EQ(table->delegate().get(), static_cast<TableViewDelegate*>(controller.get()));
+    EXPECT_EQ(table->cellForRowAtIndexPath({ 0, 0 }), name);
+    EXPECT_EQ(table->cellForRowAtIndexPath({ 1, 0 }), address);
+    // Grouped: titled header 38, row 44, footer 18, untitled header 18, row 80.
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 1, 0 }), (gfx::Rect { 0, 38 + 44 + 18 + 18, 375, 80 }));
+
+    controller->beginAppearanceTransition(true, false);
+    controller->endAppearanceTransition();
+    table->tap({ 1, 0 });
+    controller->beginAppearanceTransition(false, false);
+    controller->endAppearanceTransition();
+    EXPECT_TRUE(table->indexPathForSelectedRow());
+    controller->beginAppearanceTransition(true, false);
+    EXPECT_FALSE(table->indexPathForSelectedRow()); // cleared as the screen comes back
 }
