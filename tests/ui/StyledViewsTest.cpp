@@ -1,6 +1,8 @@
 #include "platform/foundation/Properties.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
+#include "platform/ui/NavigationBar.h"
+#include "ui/QVAppear.h"
 #include "ui/QVIBButton.h"
 #include "ui/QVIBLabel.h"
 #include "ui/QVIBTextField.h"
@@ -192,4 +194,20 @@ TEST_F(StyledViewsTest, BottomHairlineFollowsTheSizeOnEveryLayoutPass)
     view->setFrame({ 0, 0, 100, 30 });
     view->layoutIfNeeded();
     EXPECT_FALSE(layer.shadowPath());
+}
+
+TEST_F(StyledViewsTest, NavigationAppearanceAppliesToBarsMadeAfterwards)
+{
+    auto saved = ui::NavigationBar::appearance();
+    QVAppear::navigationAppear();
+    auto bar = ui::NavigationBar::create();
+    auto& title = bar->titleTextAttributes();
+    ASSERT_TRUE(title.font);
+    EXPECT_EQ(*title.font, gfx::Font::systemFontOfSize(20));
+    EXPECT_EQ(title.color, gfx::Color::black());
+    EXPECT_EQ(bar->barTintColor(), gfx::Color::black());
+    // The application ships no "navigationBackBtn" here: the platform's own arrow stays.
+    EXPECT_EQ(bar->backIndicatorImage(), gfx::Image::named("navigationBackBtn"));
+    EXPECT_EQ(bar->backIndicatorTransitionMaskImage(), gfx::Image::named("navigationBackBtn"));
+    ui::NavigationBar::appearance() = saved;
 }
