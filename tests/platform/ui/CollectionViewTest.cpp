@@ -1,5 +1,6 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,16 @@ TEST_F(CollectionViewTest, TapSelectsThroughTheDelegate)
     EXPECT_FALSE(cv->cellForItemAtIndexPath({ 0, 1 })->isSelected());
     cv->reloadData();
     EXPECT_TRUE(cv->indexPathsForSelectedItems().empty());
+
+    // A finger on item 4 (second line, x 60-110) selects it on release.
+    auto window = Window::create({ 0, 0, 200, 200 });
+    window->addSubview(cv);
+    window->makeKeyAndVisible();
+    auto touch = window->touchDown({ 80, 80 });
+    EXPECT_TRUE(cv->cellForItemAtIndexPath({ 0, 4 })->isHighlighted());
+    window->touchUp(touch, { 80, 80 });
+    EXPECT_EQ(cv->indexPathsForSelectedItems(), (std::vector<IndexPath> { { 0, 4 } }));
+    EXPECT_EQ(items->calls.back(), "select 4");
 }
 
 namespace {
