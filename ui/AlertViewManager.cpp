@@ -44,7 +44,9 @@ bool AlertViewManager::showInController(const std::shared_ptr<ui::ViewController
 {
     if (!controller || !m_alertController)
         return false;
-    for (auto& action : m_actions) {
+    // Buttons are made once, also when a refused presentation is tried again elsewhere.
+    for (; m_buttonsMade < m_actions.size(); ++m_buttonsMade) {
+        auto action = m_actions[m_buttonsMade];
         // The platform action holds ours, so a tap still runs the handler once this manager is gone.
         m_alertController->addAction(ui::AlertAction::create(action->title().value_or(""), action->style(),
             [action](const std::shared_ptr<ui::AlertAction>&) { action->onActionTriger(); }));
@@ -62,4 +64,5 @@ void AlertViewManager::onActionActed()
     }
     AlertViewManagerStack::shareStack()->removeManager(self);
     m_actions.clear();
+    m_buttonsMade = 0;
 }

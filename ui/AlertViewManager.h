@@ -5,6 +5,7 @@
 #include "ui/AlertAction.h"
 #include "ui/AlertActionDelegate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -56,4 +57,5 @@ private:
     std::optional<std::string> m_message;
     std::shared_ptr<ui::AlertController> m_alertController;
     std::vector<std::shared_ptr<AlertAction>> m_actions;
+    std::size_t m_buttonsMade { 0 };
 };

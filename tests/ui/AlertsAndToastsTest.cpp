@@ -180,6 +180,11 @@ TEST_F(AlertsTest, RefusedPresentationShowsNothing)
     EXPECT_FALSE(manager->showInController(nullptr));
     advance(1);
     EXPECT_EQ(topViewController(), root);
+    // Tried again where it can show: one button, not one per attempt.
+    ASSERT_TRUE(manager->showInController(root));
+    advance(ui::ViewController::TransitionDuration);
+    EXPECT_EQ(topViewController(), manager->alertController());
+    EXPECT_EQ(manager->alertController()->actions().size(), 1u);
 }
 
 TEST_F(AlertsTest, TheStackHoldsEachManagerOnceUntilItsButtonActs)
