@@ -14,6 +14,7 @@ void Label::setText(std::string text)
         return;
     m_attributed.reset();
     m_text.set(std::move(text));
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
@@ -25,6 +26,7 @@ void Label::setAttributedText(std::optional<gfx::AttributedString> text)
     std::string plain = m_attributed ? m_attributed->string() : std::string();
     if (plain != m_text.get())
         m_text.set(plain);
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
@@ -33,6 +35,7 @@ void Label::setFont(const gfx::Font& font)
     if (font == m_font)
         return;
     m_font = font;
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
@@ -57,6 +60,7 @@ void Label::setNumberOfLines(int lines)
     if (lines == m_numberOfLines)
         return;
     m_numberOfLines = lines;
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 
@@ -65,6 +69,7 @@ void Label::setLineBreakMode(gfx::LineBreakMode mode)
     if (mode == m_lineBreakMode)
         return;
     m_lineBreakMode = mode;
+    invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 

@@ -166,10 +166,19 @@ TEST_F(ConstraintTest, StepperRowAndIntrinsicSizes)
     gfx::Size natural = label->intrinsicContentSize();
     ASSERT_GT(natural.width, 0);
     EXPECT_EQ(label->frame(), (gfx::Rect { 4, 15 - natural.height / 2, natural.width, natural.height }));
+    // The label invalidates its own intrinsic size when its text, font or attributed text change.
     label->setText("数量数量");
-    label->invalidateIntrinsicContentSize();
     box->layoutIfNeeded();
     EXPECT_GT(label->frame().width(), natural.width);
+    gfx::Rect longer = label->frame();
+    label->setFont(gfx::Font::systemFontOfSize(30));
+    box->layoutIfNeeded();
+    EXPECT_GT(label->frame().height(), longer.height());
+    EXPECT_GT(label->frame().width(), longer.width());
+    label->setAttributedText(gfx::AttributedString("数"));
+    box->layoutIfNeeded();
+    EXPECT_LT(label->frame().width(), longer.width());
+    EXPECT_EQ(label->frame().size, label->intrinsicContentSize());
 }
 
 TEST_F(ConstraintTest, ConstantChangesLayOutAgain)
