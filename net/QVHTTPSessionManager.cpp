@@ -28,12 +28,24 @@ bool isSupportedMethod(std::string_view method)
 }
 
 // "code" counts only as a JSON number; anything else (a string, null, a boolean) is missing.
-std::optional<double> numericMember(const fnd::Value& value, std::string_view key)
+const fnd::Value* codeMember(const fnd::Value& data)
 {
-    auto& member = value[key];
+    auto& member = data["code"];
     if (member.type() == fnd::Value::Type::Integer || member.type() == fnd::Value::Type::Double)
-        return member.asNumber();
-    return std::nullopt;
+        return &member;
+    return nullptr;
+}
+
+// Success only for the number 200 itself (200.5 is not).
+bool isSuccessCode(const fnd::Value* code)
+{
+    return code && code->asNumber() == 200.0;
+}
+
+// The code's integer value, saturated for numbers outside the 64-bit range; 0 when missing.
+std::int64_t integerCode(const fnd::Value* code)
+{
+    return code ? code->asInteger().value_or(0) : 0;
 }
 
 std::string descriptionMember(const fnd::Value& value)
@@ -90,13 +102,13 @@ net::DataTask::Success QVHTTPSessionManager::successHandle(const rx::Subscriber<
 {
     return [subscriber](const std::shared_ptr<net::DataTask>&, const fnd::Value& reply) {
         auto& data = reply["data"];
-        auto code = numericMember(data, "code");
-        if (code && *code == 200) {
+        auto* code = codeMember(data);
+        if (isSuccessCode(code)) {
             subscriber.sendNext(data);
             subscriber.sendCompleted();
             return;
         }
-        subscriber.sendError(fnd::Error::make(kQVServerDomain, code ? static_cast<std::int64_t>(*code) : 0, descriptionMember(data)));
+        subscriber.sendError(fnd::Error::make(kQVServerDomain, integerCode(code), descriptionMember(data)));
     };
 }
 
@@ -219,9 +231,8 @@ rx::Signal<fnd::Value> QVHTTPSessionManager::loginRequest(bool clearOnRefusal)
         auto body = fnd::Value::dictionary({ { "loginName", *userName }, { "loginPass", *password }, { "isWeb", true } });
         auto accepted = [subscriber, clearOnRefusal, password](const std::shared_ptr<net::DataTask>&, const fnd::Value& reply) {
             auto& data = reply["data"];
-            auto code = numericMember(data, "code");
             auto global = QVGlobalData::sharedObj();
-            if (code && *code == 200) {
+            if (isSuccessCode(codeMember(data))) {
                 saveHTTPCookie();
                 global->updatePassword(password);
                 subscriber.sendNext(data);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 
 using Reply = LoopbackServer::Reply;
 
@@ -60,6 +61,11 @@ TEST_F(QVHTTPSessionManagerTest, TheEnvelopeDeliversTheWholeDataObjectOnlyForThe
         { R"({"data":{"code":true}})", 0, false, "" },
         { R"({"data":{"code":404,"desc":["x"]}})", 404, false, "" },
         { R"([{"data":{"code":200}}])", 0, false, "" },
+        // Only the number 200 itself succeeds; other numbers give their integer value, saturated.
+        { R"({"data":{"code":200.0,"desc":""}})", 0, true, "" },
+        { R"({"data":{"code":200.5,"desc":"half"}})", 200, false, "half" },
+        { R"({"data":{"code":1e30,"desc":"huge"}})", std::numeric_limits<std::int64_t>::max(), false, "huge" },
+        { R"({"data":{"code":-1e30}})", std::numeric_limits<std::int64_t>::min(), false, "" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.body);
