@@ -63,7 +63,7 @@ std::string DataDirectory::path()
     std::string p = env("CRATEMILL_HOME");
     if (p.empty()) {
         std::string xdg = env("XDG_DATA_HOME");
-        // The base directory specification ignores relative paths.
+        // XDG base directories must be absolute; a relative one is ignored.
         if (!xdg.empty() && xdg.front() == '/')
             p = xdg + "/cratemill";
         else
