@@ -1,4 +1,5 @@
 #include "platform/render/Renderer.h"
+#include "platform/ui/Keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,30 @@ void Renderer::drawLayerContents(gfx::Painter& p, const ui::Layer& layer)
     p.restore();
 }
 
+bool Renderer::isKeyboardShownIn(const ui::Window& window)
+{
+    auto& keyboard = ui::Keyboard::shared();
+    if (!keyboard.isVisible())
+        return false;
+    auto input = keyboard.input();
+    return input && input->window().get() == &window;
+}
+
+void Renderer::drawKeyboard(gfx::Painter& p, const ui::Window& window)
+{
+    if (!isKeyboardShownIn(window))
+        return;
+    auto& keyboard = ui::Keyboard::shared();
+    auto& host = keyboard.hostView();
+    host->layoutIfNeeded();
+    p.save();
+    p.setFillColor(KeyboardColor);
+    p.fillRect(keyboard.frame());
+    drawLayer(p, *host->layer());
+    p.restore();
+    host->layer()->clearNeedsRedraw();
+}
+
 std::shared_ptr<gfx::Canvas> renderToCanvas(ui::View& view, double scale)
 {
     view.layoutIfNeeded();
@@ -199,6 +224,8 @@ std::shared_ptr<gfx::Canvas> renderToCanvas(ui::View& view, double scale)
     {
         gfx::Painter p = canvas->painter();
         Renderer::drawLayerContents(p, *view.layer());
+        if (auto* window = dynamic_cast<ui::Window*>(&view))
+            Renderer::drawKeyboard(p, *window);
     }
     return canvas;
 }

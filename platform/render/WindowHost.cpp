@@ -1,6 +1,7 @@
 #include "platform/render/WindowHost.h"
 
 #include "platform/render/Renderer.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 #include <SDL.h>
@@ -225,8 +226,13 @@ void WindowHost::handleEvent(const SDL_Event& event)
 bool WindowHost::renderIfNeeded()
 {
     m_window->layoutIfNeeded();
-    if (!m_window->needsRedraw() && !m_forceRedraw)
+    auto& keyboard = ui::Keyboard::shared();
+    bool keyboardShown = Renderer::isKeyboardShownIn(*m_window);
+    gfx::Rect keyboardFrame = keyboardShown ? keyboard.frame() : gfx::Rect {};
+    bool keyboardChanged = keyboardFrame != m_keyboardDrawn || (keyboardShown && keyboard.hostView()->layer()->needsRedraw());
+    if (!m_window->needsRedraw() && !m_forceRedraw && !keyboardChanged)
         return false;
+    m_keyboardDrawn = keyboardFrame;
     m_window->didRedraw();
     m_forceRedraw = false;
     if (!m_canvas)
@@ -235,6 +241,7 @@ bool WindowHost::renderIfNeeded()
     {
         gfx::Painter painter = m_canvas->painter();
         Renderer::drawLayerContents(painter, *m_window->layer());
+        Renderer::drawKeyboard(painter, *m_window);
     }
     ++m_framesDrawn;
     SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);

@@ -66,6 +66,8 @@ private:
     double m_pixelsPerPoint { 2 };
     int m_framesDrawn { 0 };
     bool m_forceRedraw { true };
+    // The keyboard as the last frame showed it (hidden: an empty frame).
+    gfx::Rect m_keyboardDrawn;
     bool m_closeRequested { false };
 };
 

@@ -26,8 +26,11 @@ Keyboard::Keyboard() : m_frame(offscreenFrame(DefaultHeight)) { }
 
 const std::shared_ptr<View>& Keyboard::hostView()
 {
-    if (!m_host)
+    if (!m_host) {
         m_host = View::create(m_frame);
+        // In no window: it tells the renderer itself that it changed.
+        m_host->layer()->setRedrawRoot(true);
+    }
     return m_host;
 }
 

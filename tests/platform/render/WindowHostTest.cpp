@@ -1,4 +1,8 @@
+#include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <SDL.h>
@@ -40,6 +44,12 @@ protected:
     {
         VirtualClockFixture::SetUp();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    void TearDown() override
+    {
+        Keyboard::shared().resetForTesting();
+        Application::sharedApplication()->resetForTesting();
+        VirtualClockFixture::TearDown();
     }
 };
 
@@ -120,4 +130,40 @@ TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
     SDL_PushEvent(&quit);
     EXPECT_FALSE(host->pumpEvents());
     EXPECT_TRUE(host->closeRequested());
+}
+
+TEST_F(WindowHostTest, KeyboardChangesDrawNewFrames)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color::white());
+    auto field = TextField::create({ 10, 100, 200, 30 });
+    auto bar = View::create({ 0, 0, 375, 40 });
+    bar->setBackgroundColor(gfx::Color(1, 0, 0));
+    field->setInputAccessoryView(bar);
+    window->addSubview(field);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    ASSERT_TRUE(host->renderIfNeeded());
+    ASSERT_FALSE(host->renderIfNeeded());
+    auto color = [&](double x, double y) { return host->canvas()->colorAt(int(2 * x), int(2 * y)); };
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    window->didRedraw(); // only the keyboard asks for the frame
+    EXPECT_TRUE(host->renderIfNeeded());
+    EXPECT_TRUE(color(100, 431).isClose(gfx::Color(1, 0, 0)));
+    EXPECT_TRUE(color(100, 600).isClose(render::Renderer::KeyboardColor, 0.01));
+    EXPECT_FALSE(host->renderIfNeeded());
+
+    // A change inside the accessory view, which is in no window.
+    bar->setBackgroundColor(gfx::Color(0, 0, 1));
+    EXPECT_FALSE(window->needsRedraw());
+    EXPECT_TRUE(host->renderIfNeeded());
+    EXPECT_TRUE(color(100, 431).isClose(gfx::Color(0, 0, 1)));
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    window->didRedraw();
+    EXPECT_TRUE(host->renderIfNeeded());
+    EXPECT_TRUE(color(100, 600).isClose(gfx::Color::white()));
+    EXPECT_FALSE(host->renderIfNeeded());
 }
