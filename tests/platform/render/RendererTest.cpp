@@ -1,7 +1,10 @@
 #include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
@@ -18,9 +21,33 @@ namespace {
 
 class RendererTest : public VirtualClockFixture {
 protected:
+    void TearDown() override
+    {
+        Keyboard::shared().resetForTesting();
+        Application::sharedApplication()->resetForTesting();
+        VirtualClockFixture::TearDown();
+    }
     // Pixel at a point (scale 2).
     static Color at(const gfx::Canvas& c, double x, double y) { return c.colorAt(int(x * 2), int(y * 2)); }
     static bool near(const Color& a, const Color& b, double tolerance = 0.02) { return a.isClose(b, tolerance); }
+};
+
+// Draws a filled square of its colour in its top-left corner; counts its drawings.
+class SquareView : public View {
+public:
+    static std::shared_ptr<SquareView> create(const Rect& frame) { return make<SquareView>(frame); }
+    Color color { 1, 0, 0 };
+    int draws { 0 };
+    void drawRect(gfx::Painter& p, const Rect&) override
+    {
+        ++draws;
+        p.setFillColor(color);
+        p.fillRect({ 0, 0, 10, 10 });
+    }
+
+protected:
+    SquareView() = default;
+    friend class View;
 };
 
 }
@@ -247,4 +274,108 @@ TEST_F(RendererTest, WindowsAskForRedrawOnlyAfterChanges)
     auto loose = View::create({});
     loose->setBackgroundColor(Color::white());
     EXPECT_FALSE(window->needsRedraw());
+}
+
+TEST_F(RendererTest, KeyboardAndItsAccessoryViewCoverTheBottomOfTheirWindowOnly)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(Color::white());
+    auto field = TextField::create({ 10, 100, 200, 30 });
+    auto bar = View::create({ 0, 0, 375, 40 });
+    bar->setBackgroundColor(Color(1, 0, 0));
+    auto done = View::create({ 325, 0, 50, 40 });
+    done->setBackgroundColor(Color(0, 0, 1));
+    bar->addSubview(done);
+    field->setInputAccessoryView(bar);
+    window->addSubview(field);
+    window->makeKeyAndVisible();
+
+    auto other = Window::create();
+    other->setBackgroundColor(Color::white());
+    other->setHidden(false);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_EQ(Keyboard::shared().frame(), (Rect { 0, 411, 375, 256 }));
+
+    auto canvas = render::renderToCanvas(*window);
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(near(at(*canvas, 100, 400), Color::white()));
+    EXPECT_TRUE(near(at(*canvas, 100, 431), Color(1, 0, 0)));
+    EXPECT_TRUE(near(at(*canvas, 350, 431), Color(0, 0, 1)));
+    EXPECT_TRUE(near(at(*canvas, 100, 600), render::Renderer::KeyboardColor));
+    // Another window is not covered.
+    EXPECT_TRUE(near(at(*render::renderToCanvas(*other), 100, 600), Color::white()));
+
+    ASSERT_TRUE(field->resignFirstResponder());
+    canvas = render::renderToCanvas(*window);
+    EXPECT_TRUE(near(at(*canvas, 100, 431), Color::white()));
+    EXPECT_TRUE(near(at(*canvas, 100, 600), Color::white()));
+}
+
+TEST_F(RendererTest, ImageViewContentModesPlaceTheImage)
+{
+    // 20 x 10: the left quarter red, the rest blue.
+    auto source = gfx::Canvas::create({ 20, 10 }, 1);
+    {
+        auto p = source->painter();
+        p.setFillColor(Color(0, 0, 1));
+        p.fillRect({ 0, 0, 20, 10 });
+        p.setFillColor(Color(1, 0, 0));
+        p.fillRect({ 0, 0, 5, 10 });
+    }
+    auto image = source->makeImage();
+    const Color white = Color::white(), red(1, 0, 0), blue(0, 0, 1);
+    struct Case {
+        ContentMode mode;
+        bool clips;
+        // Samples in the container's points: the image view is 40 x 40 at (20, 20).
+        Color at25x25, at35x40, at25x45, at15x40;
+    };
+    const Case cases[] = {
+        // Stretched over the whole view: red for its first 10 points.
+        { ContentMode::ScaleToFill, false, red, blue, red, white },
+        // 40 x 20 in the middle: the top and bottom bands stay empty.
+        { ContentMode::ScaleAspectFit, false, white, blue, red, white },
+        // 80 x 40 centred, so the red quarter falls left of the view: drawn there unless clipped.
+        { ContentMode::ScaleAspectFill, false, blue, blue, blue, red },
+        { ContentMode::ScaleAspectFill, true, blue, blue, blue, white },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode) * 10 + c.clips);
+        auto container = View::create({ 0, 0, 80, 80 });
+        container->setBackgroundColor(white);
+        auto view = ImageView::create(Rect { 20, 20, 40, 40 });
+        view->setImage(image);
+        view->setContentMode(c.mode);
+        view->setClipsToBounds(c.clips);
+        container->addSubview(view);
+        auto canvas = render::renderToCanvas(*container);
+        ASSERT_TRUE(canvas);
+        EXPECT_TRUE(near(at(*canvas, 25, 25), c.at25x25));
+        EXPECT_TRUE(near(at(*canvas, 35, 40), c.at35x40));
+        EXPECT_TRUE(near(at(*canvas, 25, 45), c.at25x45));
+        EXPECT_TRUE(near(at(*canvas, 15, 40), c.at15x40));
+    }
+}
+
+TEST_F(RendererTest, DrawRectPaintsInTheViewsSpaceAndSetNeedsDisplayAsksForAFrame)
+{
+    auto window = Window::create({ 0, 0, 100, 100 });
+    window->setBackgroundColor(Color::white());
+    auto view = SquareView::create({ 30, 40, 50, 50 });
+    view->setBackgroundColor(Color(0, 1, 0));
+    window->addSubview(view);
+    window->setHidden(false);
+    auto canvas = render::renderToCanvas(*window);
+    EXPECT_EQ(view->draws, 1);
+    EXPECT_TRUE(near(at(*canvas, 35, 45), Color(1, 0, 0))); // over its own background
+    EXPECT_TRUE(near(at(*canvas, 45, 55), Color(0, 1, 0)));
+    EXPECT_TRUE(near(at(*canvas, 25, 45), Color::white()));
+
+    window->didRedraw();
+    view->color = Color(0, 0, 1);
+    EXPECT_FALSE(window->needsRedraw());
+    view->setNeedsDisplay();
+    EXPECT_TRUE(window->needsRedraw());
+    canvas = render::renderToCanvas(*window);
+    EXPECT_TRUE(near(at(*canvas, 35, 45), Color(0, 0, 1)));
 }
