@@ -43,8 +43,9 @@ void QVAccountService::updateAccountPassword(std::optional<std::string> password
 
 void QVAccountService::logout()
 {
-    // Fire and forget: the local sign-out below does not depend on the server.
-    QVHTTPSessionManager::defaultManager()->requestOfApi("api/auth/logout", {}, kQVHTTPMethodPOST).subscribe({}, {}, {});
+    // Fire and forget, past the reply envelope (a 455 here must not offer the update): the local
+    // sign-out below does not depend on the server.
+    QVHTTPSessionManager::defaultManager()->session()->POST("api/auth/logout", {}, nullptr, nullptr);
     QVHTTPSessionManager::clearHTTPCookie();
     QVGlobalData::sharedObj()->cleanUserInfo();
 }

@@ -294,12 +294,17 @@ TEST_F(QVApiClientsTest, ARefusedLoginKeepsTheTypedAccountAndPostsNothing)
 
 TEST_F(QVApiClientsTest, LogoutSignsOutLocallyAtOnceWhateverTheServerDoes)
 {
-    for (bool offline : { false, true }) {
-        SCOPED_TRACE(offline ? "offline" : "online");
-        if (offline)
+    enum class Outcome { Refused, Offline, TooOld };
+    for (auto outcome : { Outcome::Refused, Outcome::Offline, Outcome::TooOld }) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        if (outcome == Outcome::Offline)
             server->drop("POST", "/api/auth/logout");
+        else if (outcome == Outcome::TooOld)
+            server->route("POST", "/api/auth/logout", Reply::json(R"({"message":"upgrade"})", 455));
         else
             server->route("POST", "/api/auth/logout", Reply::json(R"({"data":{"code":500,"desc":"busy"}})"));
+        // The reply is not handled at all: not even a 455 offers the update.
+        NotificationLog tooOld(kVersionFailedNotifiation);
         signIn("13800000000", "secret");
         global->setUserId(1024);
         global->setIsInitComplete(true);
@@ -323,6 +328,7 @@ TEST_F(QVApiClientsTest, LogoutSignsOutLocallyAtOnceWhateverTheServerDoes)
         EXPECT_EQ(request.method, "POST");
         drain();
         EXPECT_EQ(global->userName(), std::nullopt);
+        EXPECT_TRUE(tooOld.notifications.empty());
     }
 }
 
