@@ -4,11 +4,33 @@
 #include "net/QVServicePath.h"
 
 #include "platform/foundation/Error.h"
-#include "platform/foundation/StringUtils.h"
 
 using QVServicePath::component;
 
 namespace {
+
+// The white space that search texts lose at both ends: the tab and every space character
+// (Unicode's space separators, among them the no-break and the ideographic space that Chinese
+// input methods type), but no line breaks.
+constexpr std::string_view SearchBlanks[] = { "\t", " ", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000" };
+
+std::string trimmingSearchBlanks(std::string_view text)
+{
+    // Each blank is a whole UTF-8 sequence, so matching one at either end never splits a character.
+    auto trimOne = [&text](bool atStart) {
+        for (auto blank : SearchBlanks) {
+            if (atStart ? text.starts_with(blank) : text.ends_with(blank)) {
+                atStart ? text.remove_prefix(blank.size()) : text.remove_suffix(blank.size());
+                return true;
+            }
+        }
+        return false;
+    };
+    while (trimOne(true)) { }
+    while (trimOne(false)) { }
+    return std::string(text);
+}
 
 rx::Signal<fnd::Value> get(std::string path, fnd::Value parameters = {})
 {
@@ -34,7 +56,7 @@ rx::Signal<fnd::Value> QVSearchService::filterListWithCategory(std::int64_t cate
 
 rx::Signal<fnd::Value> QVSearchService::searchProductInAct(std::int64_t activityId, const fnd::Value& parameters)
 {
-    auto text = fnd::trimmingBlanks(parameters["wd"].stringValue());
+    auto text = trimmingSearchBlanks(parameters["wd"].stringValue());
     if (!text.empty())
         return get("/api/goods/search/" + component(activityId) + "/" + component(text), parameters);
     return get("/api/goods/promotion/" + component(activityId), parameters);
@@ -42,7 +64,7 @@ rx::Signal<fnd::Value> QVSearchService::searchProductInAct(std::int64_t activity
 
 rx::Signal<fnd::Value> QVSearchService::searchProductWithText(const std::string& text, const fnd::Value& parameters)
 {
-    auto trimmed = fnd::trimmingBlanks(text);
+    auto trimmed = trimmingSearchBlanks(text);
     if (trimmed.empty())
         return rx::Signal<fnd::Value>::error(fnd::Error::make(kQVLocalDomain, 0, std::string("搜索关键词不能为空")));
     return get("/api/goods/area/search/" + component(trimmed), parameters);

@@ -19,10 +19,10 @@ public:
     static rx::Signal<fnd::Value> filterListWithSearch(const std::string& text);
     // GET "/api/filter/category/<category id>/brand/<brand>".
     static rx::Signal<fnd::Value> filterListWithCategory(std::int64_t categoryId, const fnd::Value& brand);
-    // GET "/api/goods/search/<activity id>/<trimmed "wd">" when "wd" holds more than blanks and
-    // tabs, else "/api/goods/promotion/<activity id>".
+    // GET "/api/goods/search/<activity id>/<trimmed "wd">" when "wd" holds more than spaces
+    // (ideographic and no-break ones included) and tabs, else "/api/goods/promotion/<activity id>".
     static rx::Signal<fnd::Value> searchProductInAct(std::int64_t activityId, const fnd::Value& parameters);
-    // GET "/api/goods/area/search/<trimmed text>"; a text of blanks and tabs only fails at once
+    // GET "/api/goods/area/search/<trimmed text>"; a text of spaces and tabs only fails at once
     // with kQVLocalDomain 0 "搜索关键词不能为空" and sends nothing.
     static rx::Signal<fnd::Value> searchProductWithText(const std::string& text, const fnd::Value& parameters);
     // GET "/api/goods/area/category/<category id>/brand/<brand>".

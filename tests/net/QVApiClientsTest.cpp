@@ -129,6 +129,13 @@ TEST_F(QVApiClientsTest, EveryClientMethodSendsItsEndpoint)
             "/api/goods/promotion/5" },
         { "searchProductWithText", [] { return QVSearchService::searchProductWithText("  abc ", json(R"({"brand":"b","limit":20})")); },
             "GET", "/api/goods/area/search/abc", { { "brand", "b" }, { "limit", "20" } } },
+        // Input methods type ideographic and no-break spaces: they are trimmed too, inner ones kept.
+        { "searchProductWithText with wide spaces", [] { return QVSearchService::searchProductWithText("\u3000牛奶\u3000粉\u00A0\t", {}); },
+            "GET", "/api/goods/area/search/牛奶\u3000粉" },
+        { "searchProductInAct with wide spaces", [] { return QVSearchService::searchProductInAct(5, json("{\"wd\":\"\u3000milk\u2003\"}")); },
+            "GET", "/api/goods/search/5/milk", { { "wd", "\u3000milk\u2003" } } },
+        { "searchProductInAct with wide spaces only", [] { return QVSearchService::searchProductInAct(5, json("{\"wd\":\"\u3000\u00A0\"}")); },
+            "GET", "/api/goods/promotion/5", { { "wd", "\u3000\u00A0" } } },
         { "searchProductInCategory",
             [] { return QVSearchService::searchProductInCategory(3, "伊利", json(R"({"series":"s","onlyCode":"690"})")); }, "GET",
             "/api/goods/area/category/3/brand/伊利", { { "series", "s" }, { "onlyCode", "690" } } },
@@ -213,7 +220,7 @@ TEST_F(QVApiClientsTest, TextInPathsIsEscapedAsOneComponent)
 
 TEST_F(QVApiClientsTest, AnEmptySearchTextFailsLocallyWithoutARequest)
 {
-    for (const char* text : { "", "  ", " \t " }) {
+    for (const char* text : { "", "  ", " \t ", "\u3000", " \u3000\u00A0\t\u2009" }) {
         SCOPED_TRACE(text);
         auto r = receive(QVSearchService::searchProductWithText(text, json(R"({"offset":0})")));
         ASSERT_TRUE(r->error);
