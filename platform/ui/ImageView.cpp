@@ -31,6 +31,7 @@ void ImageView::setImage(std::shared_ptr<gfx::Image> image)
     if (image == m_image.get())
         return;
     m_image.set(std::move(image));
+    invalidateIntrinsicContentSize();
     showCurrent();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Constraint.h"
 #include "platform/ui/ConstraintMaker.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
@@ -179,6 +180,19 @@ TEST_F(ConstraintTest, StepperRowAndIntrinsicSizes)
     box->layoutIfNeeded();
     EXPECT_LT(label->frame().width(), longer.width());
     EXPECT_EQ(label->frame().size, label->intrinsicContentSize());
+
+    // An image view follows a new image's size the same way.
+    auto icon = ImageView::create(gfx::Image::withColor(gfx::Color::black(), { 10, 10 }));
+    box->addSubview(icon);
+    icon->makeConstraints([](ConstraintMaker& m) {
+        m.right.equalToSuperview().offset(-4);
+        m.centerY.equalToSuperview();
+    });
+    box->layoutIfNeeded();
+    EXPECT_EQ(icon->frame(), (gfx::Rect { 186, 10, 10, 10 }));
+    icon->setImage(gfx::Image::withColor(gfx::Color::black(), { 20, 16 }, 2));
+    box->layoutIfNeeded();
+    EXPECT_EQ(icon->frame(), (gfx::Rect { 176, 7, 20, 16 }));
 }
 
 TEST_F(ConstraintTest, ConstantChangesLayOutAgain)
