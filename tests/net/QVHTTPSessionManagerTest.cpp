@@ -18,13 +18,14 @@ namespace {
 
 class QVHTTPSessionManagerTest : public ApiFixture {
 protected:
-    // A route that answers 401 the first `refusals` times, then the reply.
-    void refuseThenAnswer(const std::string& method, const std::string& path, int refusals, Reply reply)
+    // A route that answers 401 (or the given refusal) the first `refusals` times, then the reply.
+    void refuseThenAnswer(const std::string& method, const std::string& path, int refusals, Reply reply,
+        Reply refusal = Reply::json(R"({"message":"login first"})", 401))
     {
         auto count = std::make_shared<std::atomic<int>>(0);
-        server->route(method, path, [count, refusals, reply](const LoopbackServer::Request&) {
+        server->route(method, path, [count, refusals, reply, refusal](const LoopbackServer::Request&) {
             if (count->fetch_add(1) < refusals)
-                return Reply::json(R"({"message":"login first"})", 401);
+                return refusal;
             return reply;
         });
     }
@@ -250,25 +251,34 @@ TEST_F(QVHTTPSessionManagerTest, AnUnknownMethodFailsAtOnceWithoutSendingAnythin
 
 TEST_F(QVHTTPSessionManagerTest, Status401SignsInOnceAndRepeatsTheRequestOnce)
 {
-    signIn("13800000000", "secret-1");
-    acceptLogin();
-    refuseThenAnswer("GET", "/api/promotion/home/list", 1, Reply::json(R"({"data":{"code":200,"homeList":[]}})"));
+    // Not signed in is HTTP 401, or a reply whose code is -10000.
+    for (auto refusal : { Reply::json(R"({"message":"login first"})", 401),
+             Reply::json(R"({"data":{"code":-10000,"desc":"请先登录"}})") }) {
+        SCOPED_TRACE(refusal.status);
+        auto before = server->requests().size();
+        net::CookieStorage::shared().deleteAllCookies();
+        signIn("13800000000", "secret-1");
+        acceptLogin();
+        refuseThenAnswer("GET", "/api/promotion/home/list", 1, Reply::json(R"({"data":{"code":200,"homeList":[]}})"), refusal);
 
-    auto r = receive(QVBaseService::baseGetRequest("/api/promotion/home/list", fnd::Value::dictionary({ { "page", 2 } })));
-    ASSERT_TRUE(finish(r));
-    ASSERT_FALSE(r->error) << r->error->localizedDescription();
-    EXPECT_EQ(r->values, std::vector<fnd::Value> { json(R"({"code":200,"homeList":[]})") });
+        auto r = receive(QVBaseService::baseGetRequest("/api/promotion/home/list", fnd::Value::dictionary({ { "page", 2 } })));
+        ASSERT_TRUE(finish(r));
+        ASSERT_FALSE(r->error) << r->error->localizedDescription();
+        EXPECT_EQ(r->values, std::vector<fnd::Value> { json(R"({"code":200,"homeList":[]})") });
 
-    auto requests = server->requests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].path, "/api/promotion/home/list");
-    EXPECT_EQ(requests[1].method, "POST");
-    EXPECT_EQ(requests[1].path, "/api/auth/token");
-    EXPECT_EQ(json(requests[1].body), json(R"({"loginName":"13800000000","loginPass":"secret-1","isWeb":true})"));
-    EXPECT_EQ(requests[2].path, "/api/promotion/home/list");
-    EXPECT_EQ(requests[2].query, "page=2");
-    EXPECT_EQ(requests[2].cookies["SESSION"], "s-1") << "the retry carries the new session cookie";
-    EXPECT_EQ(QVKeyChainManager::valueForkey("13800000000", kPasswordKey), "secret-1");
+        drain();
+        auto all = server->requests();
+        std::vector<LoopbackServer::Request> requests(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[0].path, "/api/promotion/home/list");
+        EXPECT_EQ(requests[1].method, "POST");
+        EXPECT_EQ(requests[1].path, "/api/auth/token");
+        EXPECT_EQ(json(requests[1].body), json(R"({"loginName":"13800000000","loginPass":"secret-1","isWeb":true})"));
+        EXPECT_EQ(requests[2].path, "/api/promotion/home/list");
+        EXPECT_EQ(requests[2].query, "page=2");
+        EXPECT_EQ(requests[2].cookies["SESSION"], "s-1") << "the retry carries the new session cookie";
+        EXPECT_EQ(QVKeyChainManager::valueForkey("13800000000", kPasswordKey), "secret-1");
+    }
 }
 
 TEST_F(QVHTTPSessionManagerTest, ASecond401AfterTheReLoginReachesTheSubscriberWithoutADescription)

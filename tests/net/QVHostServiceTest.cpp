@@ -116,6 +116,14 @@ TEST_F(QVHostServiceTest, EqualVersionsAndFutureDatesReportNoAndFailuresStaySile
     EXPECT_TRUE(alerts.empty());
     drain();
     EXPECT_TRUE(server->requestsTo("/api/auth/token").empty());
+
+    // A failed check does not stop later ones from offering the update.
+    fnd::UserDefaults::standardUserDefaults().removeObjectForKey(kLastCheckingDateKey);
+    serveVersion(R"("9.0.0")");
+    global->checkAppUpdate();
+    ASSERT_TRUE(checkFinished());
+    EXPECT_EQ(reported, (std::vector<bool> { false, false, true }));
+    EXPECT_EQ(alerts.size(), 1u);
 }
 
 TEST_F(QVHostServiceTest, ASecondCheckWhileOneRunsIsRefused)
