@@ -1,3 +1,5 @@
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -204,4 +206,25 @@ TEST_F(ViewTreeTest, TagsTintAndObservableProperties)
     EXPECT_EQ(frames, (std::vector<Rect> { Rect(), Rect(10, 10, 20, 20), Rect(0, 10, 40, 20) }));
     EXPECT_EQ(centers, (std::vector<gfx::Point> { {}, { 20, 20 } }));
     EXPECT_EQ(hidden, (std::vector<bool> { false, true }));
+
+    // A label's text is observable whichever way it is set; an image view's image too.
+    auto label = Label::create();
+    std::vector<std::string> texts;
+    auto d4 = label->rx_text().subscribeNext([&](const std::string& t) { texts.push_back(t); });
+    label->setText("北京");
+    gfx::TextAttributes red;
+    red.color = gfx::Color(1, 0, 0);
+    label->setAttributedText(gfx::AttributedString("上海", red));
+    label->setAttributedText(gfx::AttributedString("上海")); // same string, other look
+    label->setAttributedText(std::nullopt);
+    EXPECT_EQ(texts, (std::vector<std::string> { "", "北京", "上海", "" }));
+
+    auto first = gfx::Image::withColor(gfx::Color::black()), second = gfx::Image::withColor(gfx::Color::white());
+    auto imageView = ImageView::create(first);
+    std::vector<std::shared_ptr<gfx::Image>> images;
+    auto d5 = imageView->rx_image().subscribeNext([&](const std::shared_ptr<gfx::Image>& i) { images.push_back(i); });
+    imageView->setImage(second);
+    imageView->setImage(second);
+    imageView->setImage(nullptr);
+    EXPECT_EQ(images, (std::vector<std::shared_ptr<gfx::Image>> { first, second, nullptr }));
 }
