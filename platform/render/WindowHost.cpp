@@ -188,8 +188,8 @@ void WindowHost::handleEvent(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEWHEEL: {
-        int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
+        // Where the pointer was when the wheel turned.
+        int mx = event.wheel.mouseX, my = event.wheel.mouseY;
         double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
         double dx = event.wheel.preciseX * flip * PointsPerWheelStep;
         double dy = -event.wheel.preciseY * flip * PointsPerWheelStep;

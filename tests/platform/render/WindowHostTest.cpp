@@ -106,6 +106,20 @@ TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
     EXPECT_NEAR(y, 50, 1);
     EXPECT_TRUE(left->events.empty());
 
+    // The wheel scrolls the view under the pointer: a step up moves the content down.
+    SDL_Event wheel {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1.5;
+    wheel.wheel.mouseX = int(50 * k);
+    wheel.wheel.mouseY = int(150 * k);
+    ASSERT_EQ(SDL_PushEvent(&wheel), 1);
+    advance(0.05);
+    EXPECT_EQ(left->events, (std::vector<std::string> { "scroll -60" }));
+    EXPECT_EQ(right->events.size(), 2u);
+    left->events.clear();
+
     // Text and keys go to the first responder.
     ASSERT_TRUE(left->becomeFirstResponder());
     SDL_Event text {};
