@@ -253,3 +253,40 @@ TEST_F(TextFieldTest, TappingTheFieldBeginsEditing)
     window->firstResponder()->insertText("中");
     EXPECT_EQ(field->text(), "中");
 }
+
+TEST_F(TextFieldTest, LeftViewShowsByModeAndPushesTheTextRight)
+{
+    auto window = Window::create();
+    window->addSubview(field);
+    struct Case {
+        TextFieldViewMode mode;
+        bool shownIdle, shownEditing;
+    };
+    const Case cases[] = {
+        { TextFieldViewMode::Never, false, false },
+        { TextFieldViewMode::WhileEditing, false, true },
+        { TextFieldViewMode::UnlessEditing, true, false },
+        { TextFieldViewMode::Always, true, true },
+    };
+    auto icon = View::create({ 0, 0, 24, 20 });
+    field->setLeftView(icon);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        field->setLeftViewMode(c.mode);
+        for (bool editing : { false, true }) {
+            ASSERT_TRUE(editing ? field->becomeFirstResponder() : field->resignFirstResponder());
+            field->layoutIfNeeded();
+            bool shown = editing ? c.shownEditing : c.shownIdle;
+            EXPECT_EQ(icon->isHidden(), !shown) << editing;
+            gfx::Rect text = field->textRectForBounds(field->bounds());
+            if (shown) {
+                EXPECT_EQ(icon->frame(), field->leftViewRectForBounds(field->bounds()));
+                EXPECT_EQ(icon->frame().size, (gfx::Size { 24, 20 }));
+                EXPECT_GE(text.minX(), icon->frame().maxX()) << editing;
+            } else {
+                EXPECT_LT(text.minX(), icon->frame().maxX()) << editing;
+            }
+        }
+        ASSERT_TRUE(field->resignFirstResponder());
+    }
+}
