@@ -239,3 +239,38 @@ TEST_F(NavigationTest, BarButtonItemBoundToCommand)
     item->setCommand(nullptr);
     EXPECT_TRUE(item->isEnabled());
 }
+
+TEST_F(NavigationTest, BarShowsCustomViewsAsTheyAreAndImagesAtTheirSize)
+{
+    auto root = screen("A"), pushed = screen("B");
+    auto nav = NavigationController::create(root);
+    window->setRootViewController(nav);
+    auto custom = View::create({ 0, 0, 60, 30 });
+    int taps = 0;
+    auto imageItem = BarButtonItem::create(gfx::Image::withColor(gfx::Color::black(), { 22, 22 }), BarButtonItemStyle::Plain,
+        [&](BarButtonItem&) { ++taps; });
+    pushed->navigationItem()->setLeftBarButtonItem(BarButtonItem::createWithCustomView(custom));
+    pushed->navigationItem()->setRightBarButtonItem(imageItem);
+    nav->pushViewController(pushed, false);
+    auto bar = nav->navigationBar();
+    bar->layoutIfNeeded();
+
+    auto views = bar->barButtonViews();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0], custom);
+    EXPECT_EQ(custom->superview(), bar);
+    EXPECT_EQ(custom->frame().size, (gfx::Size { 60, 30 }));
+    // It takes the back button's place at the left end, inside the content area under the
+    // status bar.
+    EXPECT_FALSE(bar->backButtonView());
+    EXPECT_LT(custom->frame().minX(), 20);
+    EXPECT_GE(custom->frame().minY(), NavigationBar::StatusBarHeight);
+    EXPECT_LE(custom->frame().maxY(), NavigationBar::Height);
+    // The image item sits at the right end, its image at its own size.
+    EXPECT_GT(views[1]->frame().minX(), 375 - 60);
+    EXPECT_LE(views[1]->frame().maxX(), 375);
+    EXPECT_EQ(views[1]->frame().width(), 22);
+    auto frame = views[1]->convertRectToView(views[1]->bounds(), nullptr);
+    window->tap({ frame.midX(), frame.midY() });
+    EXPECT_EQ(taps, 1);
+}
