@@ -333,6 +333,8 @@ TEST_F(QVApiClientsTest, LogoutSignsOutLocallyAtOnceWhateverTheServerDoes)
         ASSERT_TRUE(runUntil([&] { return server->requestsTo("/api/auth/logout").size() > before; }, 600));
         auto request = server->requestsTo("/api/auth/logout").back();
         EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.cookies["SESSION"], "s-1") << "the server learns which session ends";
+        EXPECT_EQ(request.header("Selto-User-Agent"), "mobile");
         drain();
         EXPECT_EQ(global->userName(), std::nullopt);
         EXPECT_TRUE(tooOld.notifications.empty());
