@@ -2,7 +2,10 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/detail/GestureRouting.h"
+
+#include <optional>
 
 namespace ui {
 
@@ -69,11 +72,45 @@ void Window::scheduleLayoutPass()
 
 double Window::now() const { return dispatch::Clock::current()->now(); }
 
+namespace {
+
+// While the keyboard serves an input in `window`, points over it belong to the keyboard's
+// host view (its accessory and input views); the origin to take off window points then.
+std::optional<gfx::Point> keyboardOriginAt(const Window& window, gfx::Point p)
+{
+    auto& keyboard = Keyboard::shared();
+    auto input = keyboard.isVisible() ? keyboard.input() : nullptr;
+    if (!input || input->window().get() != &window || !keyboard.frame().contains(p))
+        return std::nullopt;
+    return keyboard.frame().origin;
+}
+
+// Touches that began over the keyboard carry points in its host view's space.
+gfx::Point touchPoint(const std::shared_ptr<Touch>& touch, gfx::Point p)
+{
+    auto v = touch->view();
+    while (v && v->superview())
+        v = v->superview();
+    if (v && v == Keyboard::shared().hostView())
+        return { p.x - v->frame().x(), p.y - v->frame().y() };
+    return p;
+}
+
+}
+
 std::shared_ptr<Touch> Window::touchDown(gfx::Point location, int tapCount)
 {
     auto self = std::static_pointer_cast<Window>(sharedView());
     layoutIfNeeded();
-    auto hit = hitTest(location);
+    std::shared_ptr<View> hit;
+    if (auto origin = keyboardOriginAt(*this, location)) {
+        location = { location.x - origin->x, location.y - origin->y };
+        auto& host = Keyboard::shared().hostView();
+        host->layoutIfNeeded();
+        hit = host->hitTest(location);
+    } else {
+        hit = hitTest(location);
+    }
     auto touch = Touch::create(self, hit, location, tapCount, now());
     if (hit) {
         Event event { touch->timestamp(), { touch } };
@@ -88,7 +125,7 @@ void Window::touchMove(const std::shared_ptr<Touch>& touch, gfx::Point location)
     auto view = touch ? touch->view() : nullptr;
     if (!view || touch->phase() == Touch::Phase::Ended || touch->phase() == Touch::Phase::Cancelled)
         return;
-    touch->moveTo(location, now());
+    touch->moveTo(touchPoint(touch, location), now());
     touch->setPhase(Touch::Phase::Moved);
     Event event { touch->timestamp(), { touch } };
     if (detail::routeTouchToGestureRecognizers(touch, event))
@@ -100,7 +137,7 @@ void Window::touchUp(const std::shared_ptr<Touch>& touch, gfx::Point location)
     auto view = touch ? touch->view() : nullptr;
     if (!view || touch->phase() == Touch::Phase::Ended || touch->phase() == Touch::Phase::Cancelled)
         return;
-    touch->moveTo(location, now());
+    touch->moveTo(touchPoint(touch, location), now());
     touch->setPhase(Touch::Phase::Ended);
     Event event { touch->timestamp(), { touch } };
     if (detail::routeTouchToGestureRecognizers(touch, event))

@@ -42,6 +42,8 @@ public:
     // Raw touches, in window points (the window host and tests call these). touchDown hits the
     // view under the point and sends it touchesBegan; the others follow that view. A touch
     // that hit nothing is returned too (its view() is null) and its later calls do nothing.
+    // While the keyboard is up for an input in this window, a touch that begins over it goes
+    // to the keyboard's host view (accessory and input views), its points in that view's space.
     std::shared_ptr<Touch> touchDown(gfx::Point location, int tapCount = 1);
     void touchMove(const std::shared_ptr<Touch>&, gfx::Point location);
     void touchUp(const std::shared_ptr<Touch>&, gfx::Point location);

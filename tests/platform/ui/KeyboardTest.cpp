@@ -1,5 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -140,6 +141,47 @@ TEST_F(KeyboardTest, AccessoryViewAddsItsHeightAndSpansTheScreen)
     EXPECT_EQ(posted[0].begin, (gfx::Rect { 0, 411, 375, 256 }));
     EXPECT_EQ(posted[0].end, (gfx::Rect { 0, 451, 375, 216 }));
     EXPECT_EQ(bar->superview(), nullptr);
+}
+
+TEST_F(KeyboardTest, TouchesOverTheKeyboardGoToItsAccessoryView)
+{
+    auto bar = View::create({ 0, 0, 375, 40 });
+    auto done = Button::create(ButtonType::Custom);
+    done->setFrame({ 300, 0, 75, 40 });
+    int dones = 0;
+    done->addTarget([&](Control&) {
+        ++dones;
+        a->resignFirstResponder();
+    },
+        ControlEventTouchUpInside);
+    bar->addSubview(done);
+    a->setInputAccessoryView(bar);
+    // A window view under the keyboard's area.
+    auto under = Button::create(ButtonType::Custom);
+    under->setFrame({ 0, 400, 375, 267 });
+    int unders = 0;
+    under->addTarget([&](Control&) { ++unders; }, ControlEventTouchUpInside);
+    window->addSubview(under);
+    window->makeKeyAndVisible();
+
+    ASSERT_TRUE(a->becomeFirstResponder());
+    ASSERT_EQ(Keyboard::shared().frame(), (gfx::Rect { 0, 411, 375, 256 }));
+    // The key area takes touches and does nothing with them; the window's view is not reached.
+    EXPECT_EQ(window->tap({ 100, 600 }), Keyboard::shared().hostView());
+    EXPECT_EQ(unders, 0);
+    EXPECT_TRUE(a->isFirstResponder());
+    // Points are in the keyboard's space: a drag from the button to its own right edge stays inside.
+    auto touch = window->touchDown({ 310, 420 });
+    ASSERT_EQ(touch->view(), done);
+    EXPECT_EQ(touch->locationInView(done), (gfx::Point { 10, 9 }));
+    window->touchMove(touch, { 370, 440 });
+    EXPECT_EQ(touch->locationInView(done), (gfx::Point { 70, 29 }));
+    window->touchUp(touch, { 370, 440 });
+    EXPECT_EQ(dones, 1);
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    // With the keyboard gone, the same point reaches the window's view again.
+    EXPECT_EQ(window->tap({ 100, 600 }), under);
+    EXPECT_EQ(unders, 1);
 }
 
 TEST_F(KeyboardTest, SwitchingFieldsKeepsTheKeyboardUp)
