@@ -31,7 +31,10 @@ rx::Signal<fnd::Value> QVAccountService::loginWithUsername(std::string userName,
     global->setPassword(std::move(password));
     return QVHTTPSessionManager::defaultManager()->login().doNext([](const fnd::Value& data) {
         auto global = QVGlobalData::sharedObj();
-        global->setUserId(data["user"]["storeId"].asInteger());
+        // A store id that is not a JSON number (text, a boolean) counts as missing.
+        auto& storeId = data["user"]["storeId"];
+        bool isNumber = storeId.type() == fnd::Value::Type::Integer || storeId.type() == fnd::Value::Type::Double;
+        global->setUserId(isNumber ? storeId.asInteger() : std::nullopt);
         global->registerPushInfo(data["name"].asString());
     });
 }

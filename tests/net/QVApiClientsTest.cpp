@@ -275,6 +275,9 @@ TEST_F(QVApiClientsTest, ARefusedLoginKeepsTheTypedAccountAndPostsNothing)
         { R"({"data":{"code":40001,"desc":"密码错误"}})", "密码错误" },
         // An accepted reply whose "user" is not an object stores no store id.
         { R"({"data":{"code":200,"user":"1024"}})", nullptr },
+        // Nor does a store id that is not a number.
+        { R"({"data":{"code":200,"user":{"storeId":true}}})", nullptr },
+        { R"({"data":{"code":200,"user":{"storeId":"1024"}}})", nullptr },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.reply);
