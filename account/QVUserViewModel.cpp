@@ -21,6 +21,14 @@ std::optional<std::string> text(const fnd::Value& value)
     return std::nullopt;
 }
 
+// The store id becomes the session's user id and a path component of cart requests: only a JSON
+// number counts; text or a boolean reads as missing (0), as at login.
+std::int64_t storeIdOf(const fnd::Value& value)
+{
+    bool isNumber = value.type() == fnd::Value::Type::Integer || value.type() == fnd::Value::Type::Double;
+    return isNumber ? value.integerValue() : 0;
+}
+
 }
 
 std::string QVUserViewModel::gitRevURL(const std::string& revision)
@@ -58,7 +66,7 @@ void QVUserViewModel::copyIn(const fnd::Value& data)
     setName(text(user["name"]));
     setOperId(user["operId"].integerValue());
     setStatus(text(user["status"]));
-    setStoreId(user["storeId"].integerValue());
+    setStoreId(storeIdOf(user["storeId"]));
 
     auto global = QVGlobalData::sharedObj();
     global->setUserId(storeId());

@@ -123,6 +123,9 @@ TEST_F(QVUserViewModelTest, MissingOrNullEntriesReadAsZeroNoOrNilAndStillCountAs
     const char* const sparse[] = {
         R"({"data":{"code":200,"user":{"storeId":null,"mobile":null,"isInfoComplete":null,"regionId":"12"}}})",
         R"({"data":{"code":200}})",
+        // A store id that is not a JSON number counts as missing, as at login.
+        R"({"data":{"code":200,"user":{"storeId":true}}})",
+        R"({"data":{"code":200,"user":{"storeId":"4242"}}})",
     };
     for (auto body : sparse) {
         SCOPED_TRACE(body);
@@ -141,8 +144,8 @@ TEST_F(QVUserViewModelTest, MissingOrNullEntriesReadAsZeroNoOrNilAndStillCountAs
         EXPECT_EQ(global->userId(), 0);
         EXPECT_TRUE(global->isInitComplete());
     }
-    EXPECT_EQ(user->regionId(), 0) << "the last reply had no user at all";
-    EXPECT_EQ(flags, (std::vector<bool> { true, true, true })) << "current value, then one YES per success";
+    EXPECT_EQ(user->regionId(), 0) << "the last reply had no region";
+    EXPECT_EQ(flags, (std::vector<bool> { true, true, true, true, true })) << "current value, then one YES per success";
     observation->dispose();
 }
 
