@@ -6,6 +6,7 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/EditingResponder.h"
 #include "platform/ui/detail/TextEditing.h"
 
 #include <algorithm>
@@ -212,11 +213,8 @@ bool TextField::replaceCharactersInRange(TextRange range, const std::string& rep
     range = detail::clampRange(range, fnd::utf16Length(m_text));
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
         return false;
-    std::string changed = fnd::stringByReplacingUtf16Range(m_text, range.location, range.length, replacement);
-    if (changed == m_text)
+    if (!detail::replaceRange(m_text, m_selection, range, replacement))
         return false;
-    m_text = std::move(changed);
-    m_selection = detail::clampRange({ range.location + fnd::utf16Length(replacement), 0 }, fnd::utf16Length(m_text));
     userDidChangeText();
     return true;
 }
@@ -240,8 +238,7 @@ void TextField::insertText(const std::string& text)
 
 void TextField::deleteBackward()
 {
-    m_selection = detail::clampRange(m_selection, fnd::utf16Length(m_text));
-    TextRange range = m_selection.length > 0 ? m_selection : detail::rangeBeforeCaret(m_text, m_selection.location);
+    TextRange range = detail::rangeToDeleteBackward(m_text, m_selection);
     if (range.length == 0)
         return;
     replaceCharactersInRange(range, "");
@@ -326,73 +323,45 @@ rx::Signal<std::string> TextField::rac_textSignal()
 
 bool TextField::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!window() || !canBecomeFirstResponder())
-        return false;
-    auto keep = sharedView();
-    if (auto d = delegate(); d && !d->shouldBeginEditing(*this))
-        return false;
-    auto& keyboard = Keyboard::shared();
-    keyboard.beginSwitch();
-    bool became = View::becomeFirstResponder();
-    if (became) {
-        m_editing = true;
-        if (m_clearsOnBeginEditing && !m_text.empty()) {
-            m_text.clear();
-            m_selection = {};
-        }
-        m_selection = { fnd::utf16Length(m_text), 0 };
-        updateAccessoryViews();
-        setNeedsDisplay();
-        if (auto d = delegate())
-            d->didBeginEditing(*this);
-        sendActionsForControlEvents(ControlEventEditingDidBegin);
-        fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(keep));
-        if (isFirstResponder())
-            keyboard.inputDidBecomeFirstResponder(keep, m_inputAccessoryView, m_inputView);
-    }
-    keyboard.endSwitch();
-    return became && isFirstResponder();
+    return detail::beginEditing(
+        *this, m_inputAccessoryView, m_inputView,
+        [this] {
+            m_editing = true;
+            if (m_clearsOnBeginEditing && !m_text.empty()) {
+                m_text.clear();
+                m_selection = {};
+            }
+            m_selection = { fnd::utf16Length(m_text), 0 };
+            updateAccessoryViews();
+            setNeedsDisplay();
+            if (auto d = delegate())
+                d->didBeginEditing(*this);
+            sendActionsForControlEvents(ControlEventEditingDidBegin);
+            fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(sharedView()));
+        });
 }
 
 bool TextField::resignFirstResponder()
 {
-    if (!isFirstResponder())
-        return View::resignFirstResponder();
-    auto keep = sharedView();
-    if (auto d = delegate(); d && !d->shouldEndEditing(*this))
-        return false;
-    if (!View::resignFirstResponder())
-        return false;
-    finishEditing();
-    return true;
+    return detail::endEditing(*this, [this] { finishEditing(); });
 }
 
 void TextField::finishEditing()
 {
-    if (!m_editing)
-        return;
-    auto keep = sharedView();
-    m_editing = false;
-    Keyboard::shared().inputDidResign(*this);
-    updateAccessoryViews();
-    setNeedsDisplay();
-    if (auto d = delegate())
-        d->didEndEditing(*this);
-    sendActionsForControlEvents(ControlEventEditingDidEnd);
-    fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, fnd::Value(keep));
+    detail::finishEditing(*this, m_editing, [this] {
+        updateAccessoryViews();
+        setNeedsDisplay();
+        if (auto d = delegate())
+            d->didEndEditing(*this);
+        sendActionsForControlEvents(ControlEventEditingDidEnd);
+        fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, fnd::Value(sharedView()));
+    });
 }
 
 void TextField::willMoveToWindow(const std::shared_ptr<Window>& newWindow)
 {
     Control::willMoveToWindow(newWindow);
-    // Leaving the window takes the first responder away without asking.
-    if (m_editing && newWindow != window()) {
-        if (auto w = window(); w && w->firstResponder().get() == this)
-            View::resignFirstResponder();
-        finishEditing();
-    }
+    detail::leaveWindow(*this, m_editing, newWindow, [this] { finishEditing(); });
 }
 
 void TextField::touchesEnded(const TouchSet& touches, const Event& event)

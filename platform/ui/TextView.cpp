@@ -5,6 +5,7 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/detail/EditingResponder.h"
 #include "platform/ui/detail/TextEditing.h"
 
 namespace ui {
@@ -81,11 +82,8 @@ bool TextView::replaceCharactersInRange(TextRange range, const std::string& text
     range = detail::clampRange(range, fnd::utf16Length(m_text));
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, text))
         return false;
-    std::string changed = fnd::stringByReplacingUtf16Range(m_text, range.location, range.length, text);
-    if (changed == m_text)
+    if (!detail::replaceRange(m_text, m_selection, range, text))
         return false;
-    m_text = std::move(changed);
-    m_selection = detail::clampRange({ range.location + fnd::utf16Length(text), 0 }, fnd::utf16Length(m_text));
     setNeedsDisplay();
     if (auto d = delegate())
         d->didChange(*this);
@@ -102,8 +100,7 @@ void TextView::insertText(const std::string& text)
 
 void TextView::deleteBackward()
 {
-    m_selection = detail::clampRange(m_selection, fnd::utf16Length(m_text));
-    TextRange range = m_selection.length > 0 ? m_selection : detail::rangeBeforeCaret(m_text, m_selection.location);
+    TextRange range = detail::rangeToDeleteBackward(m_text, m_selection);
     if (range.length > 0)
         replaceCharactersInRange(range, "");
 }
@@ -134,62 +131,36 @@ rx::Signal<std::string> TextView::rac_textSignal()
 
 bool TextView::becomeFirstResponder()
 {
-    if (isFirstResponder())
-        return true;
-    if (!window() || !canBecomeFirstResponder())
-        return false;
-    auto keep = sharedView();
-    if (auto d = delegate(); d && !d->shouldBeginEditing(*this))
-        return false;
-    auto& keyboard = Keyboard::shared();
-    keyboard.beginSwitch();
-    bool became = View::becomeFirstResponder();
-    if (became) {
-        m_editing = true;
-        m_selection = { fnd::utf16Length(m_text), 0 };
-        if (auto d = delegate())
-            d->didBeginEditing(*this);
-        fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(keep));
-        if (isFirstResponder())
-            keyboard.inputDidBecomeFirstResponder(keep, m_inputAccessoryView, nullptr);
-    }
-    keyboard.endSwitch();
-    return became && isFirstResponder();
+    static const std::shared_ptr<View> noInputView;
+    return detail::beginEditing(
+        *this, m_inputAccessoryView, noInputView,
+        [this] {
+            m_editing = true;
+            m_selection = { fnd::utf16Length(m_text), 0 };
+            if (auto d = delegate())
+                d->didBeginEditing(*this);
+            fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(sharedView()));
+        });
 }
 
 bool TextView::resignFirstResponder()
 {
-    if (!isFirstResponder())
-        return View::resignFirstResponder();
-    auto keep = sharedView();
-    if (auto d = delegate(); d && !d->shouldEndEditing(*this))
-        return false;
-    if (!View::resignFirstResponder())
-        return false;
-    finishEditing();
-    return true;
+    return detail::endEditing(*this, [this] { finishEditing(); });
 }
 
 void TextView::finishEditing()
 {
-    if (!m_editing)
-        return;
-    auto keep = sharedView();
-    m_editing = false;
-    Keyboard::shared().inputDidResign(*this);
-    if (auto d = delegate())
-        d->didEndEditing(*this);
-    fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, fnd::Value(keep));
+    detail::finishEditing(*this, m_editing, [this] {
+        if (auto d = delegate())
+            d->didEndEditing(*this);
+        fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, fnd::Value(sharedView()));
+    });
 }
 
 void TextView::willMoveToWindow(const std::shared_ptr<Window>& newWindow)
 {
     View::willMoveToWindow(newWindow);
-    if (m_editing && newWindow != window()) {
-        if (auto w = window(); w && w->firstResponder().get() == this)
-            View::resignFirstResponder();
-        finishEditing();
-    }
+    detail::leaveWindow(*this, m_editing, newWindow, [this] { finishEditing(); });
 }
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event)

@@ -4,6 +4,7 @@
 #include "platform/ui/TextRange.h"
 
 #include <string>
+#include <utility>
 
 namespace ui::detail {
 
@@ -34,6 +35,26 @@ inline TextRange clampRange(TextRange r, std::size_t length)
     if (r.length > length - r.location)
         r.length = length - r.location;
     return r;
+}
+
+// What deleting backward removes: the selection, or else the character before the caret. The
+// selection is clamped to the text first.
+inline TextRange rangeToDeleteBackward(const std::string& text, TextRange& selection)
+{
+    selection = clampRange(selection, fnd::utf16Length(text));
+    return selection.length > 0 ? selection : rangeBeforeCaret(text, selection.location);
+}
+
+// Replaces a clamped range of `text` and puts the caret after the replacement. Changes nothing
+// and returns false when the text would stay the same.
+inline bool replaceRange(std::string& text, TextRange& selection, TextRange range, const std::string& replacement)
+{
+    std::string changed = fnd::stringByReplacingUtf16Range(text, range.location, range.length, replacement);
+    if (changed == text)
+        return false;
+    text = std::move(changed);
+    selection = clampRange({ range.location + fnd::utf16Length(replacement), 0 }, fnd::utf16Length(text));
+    return true;
 }
 
 }
