@@ -1,7 +1,7 @@
 #include "platform/kit/CircleProgressView.h"
 
 #include "platform/gfx/Path.h"
-#include "platform/ui/BasicAnimation.h"
+#include "platform/ui/detail/Spin.h"
 
 #include <numbers>
 
@@ -54,24 +54,14 @@ void CircleProgressView::setHidesWhenStopped(bool hides)
         setHidden(hides);
 }
 
-void CircleProgressView::addSpin()
-{
-    auto spin = ui::BasicAnimation::animationWithKeyPath("transform.rotation.z");
-    spin->setFromValue(0.0);
-    spin->setToValue(2 * std::numbers::pi);
-    spin->setDuration(m_period);
-    spin->setRepeatCount(ui::BasicAnimation::RepeatForever);
-    spin->setTimingFunction(ui::TimingFunction(ui::TimingFunction::Name::Linear));
-    layer()->addAnimation(spin, SpinAnimationKey);
-}
+void CircleProgressView::addSpin() { ui::detail::addSpin(*this, SpinAnimationKey, m_period); }
 
 void CircleProgressView::startAnimating()
 {
     if (m_animating)
         return;
     m_animating = true;
-    setHidden(false);
-    addSpin();
+    ui::detail::startSpinning(*this, SpinAnimationKey, m_period);
 }
 
 void CircleProgressView::stopAnimating()
@@ -79,9 +69,7 @@ void CircleProgressView::stopAnimating()
     if (!m_animating)
         return;
     m_animating = false;
-    layer()->removeAnimationForKey(SpinAnimationKey);
-    if (m_hidesWhenStopped)
-        setHidden(true);
+    ui::detail::stopSpinning(*this, SpinAnimationKey, m_hidesWhenStopped);
 }
 
 gfx::Size CircleProgressView::sizeThatFits(gfx::Size) const

@@ -1,5 +1,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
+#include "platform/ui/detail/Spin.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -54,24 +56,14 @@ void ActivityIndicatorView::setHidesWhenStopped(bool v)
         setHidden(v);
 }
 
-void ActivityIndicatorView::addSpin()
-{
-    auto spin = BasicAnimation::animationWithKeyPath("transform.rotation.z");
-    spin->setFromValue(0.0);
-    spin->setToValue(2 * std::numbers::pi);
-    spin->setDuration(1.0);
-    spin->setRepeatCount(BasicAnimation::RepeatForever);
-    spin->setTimingFunction(TimingFunction(TimingFunction::Name::Linear));
-    layer()->addAnimation(spin, SpinAnimationKey);
-}
+void ActivityIndicatorView::addSpin() { detail::addSpin(*this, SpinAnimationKey, 1.0); }
 
 void ActivityIndicatorView::startAnimating()
 {
     if (m_animating)
         return;
     m_animating = true;
-    setHidden(false);
-    addSpin();
+    detail::startSpinning(*this, SpinAnimationKey, 1.0);
 }
 
 void ActivityIndicatorView::stopAnimating()
@@ -79,9 +71,7 @@ void ActivityIndicatorView::stopAnimating()
     if (!m_animating)
         return;
     m_animating = false;
-    layer()->removeAnimationForKey(SpinAnimationKey);
-    if (m_hidesWhenStopped)
-        setHidden(true);
+    detail::stopSpinning(*this, SpinAnimationKey, m_hidesWhenStopped);
 }
 
 void ActivityIndicatorView::didMoveToWindow()
