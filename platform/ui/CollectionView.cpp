@@ -2,6 +2,7 @@
 
 #include "platform/ui/Nib.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/detail/ReusePool.h"
 
 #include <algorithm>
 
@@ -79,39 +80,14 @@ void CollectionView::registerClassForSupplementaryViewOfKind(ViewFactory factory
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const IndexPath&)
 {
-    auto& pool = m_cellPool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = m_cellFactories.find(identifier);
-    if (it == m_cellFactories.end() || !it->second)
-        return nullptr;
-    auto cell = it->second(identifier);
-    if (cell)
-        cell->setReuseIdentifier(identifier);
-    return cell;
+    return detail::dequeueReusable(m_cellPool, m_cellFactories, identifier, identifier, detail::KeepIdentifier::Never);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,
     const std::string& identifier, const IndexPath&)
 {
-    auto& pool = m_viewPool[{ kind, identifier }];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = m_viewFactories.find({ kind, identifier });
-    if (it == m_viewFactories.end() || !it->second)
-        return nullptr;
-    auto view = it->second(identifier);
-    if (view)
-        view->setReuseIdentifier(identifier);
-    return view;
+    return detail::dequeueReusable(m_viewPool, m_viewFactories, std::pair { kind, identifier }, identifier,
+        detail::KeepIdentifier::Never);
 }
 
 void CollectionView::reloadData()

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Nib.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/detail/ReusePool.h"
 
 #include <algorithm>
 
@@ -159,20 +160,7 @@ void TableView::registerClassForHeaderFooterViewReuseIdentifier(HeaderFooterFact
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto& pool = m_cellPool[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto it = m_cellFactories.find(identifier);
-    if (it == m_cellFactories.end() || !it->second)
-        return nullptr;
-    auto cell = it->second(identifier);
-    if (cell && cell->reuseIdentifier().empty())
-        cell->setReuseIdentifier(identifier);
-    return cell;
+    return detail::dequeueReusable(m_cellPool, m_cellFactories, identifier, identifier, detail::KeepIdentifier::IfSet);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const IndexPath&)
@@ -182,20 +170,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& identifier)
 {
-    auto& pool = m_headerFooterPool[identifier];
-    if (!pool.empty()) {
-        auto view = pool.back();
-        pool.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto it = m_headerFooterFactories.find(identifier);
-    if (it == m_headerFooterFactories.end() || !it->second)
-        return nullptr;
-    auto view = it->second(identifier);
-    if (view && view->reuseIdentifier().empty())
-        view->setReuseIdentifier(identifier);
-    return view;
+    return detail::dequeueReusable(m_headerFooterPool, m_headerFooterFactories, identifier, identifier,
+        detail::KeepIdentifier::IfSet);
 }
 
 void TableView::ensureLoaded()
