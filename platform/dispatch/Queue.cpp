@@ -191,9 +191,13 @@ void Queue::post(std::function<void()> task)
 
 TimerId Queue::postAfter(TimeInterval delay, std::function<void()> task)
 {
+    return postAt(Clock::current()->now() + internal::sanitizedDelay(delay), std::move(task));
+}
+
+TimerId Queue::postAt(TimeInterval due, std::function<void()> task)
+{
     if (!task)
         return 0;
-    TimeInterval due = Clock::current()->now() + internal::sanitizedDelay(delay);
     std::lock_guard lock(m_state->mutex);
     if (m_state->stopping)
         return 0;

@@ -22,6 +22,8 @@ public:
     void post(std::function<void()> task);
     // The delay is measured on the current clock; a virtual clock releases the task when advanced.
     TimerId postAfter(TimeInterval delay, std::function<void()> task);
+    // The same at an absolute time on the current clock's now() scale; a past time is due at once.
+    TimerId postAt(TimeInterval due, std::function<void()> task);
     // Cancels a delayed task, or one that has not started yet.
     void cancel(TimerId);
 

@@ -195,9 +195,13 @@ void RunLoop::post(std::function<void()> task)
 
 TimerId RunLoop::postAfter(TimeInterval delay, std::function<void()> task)
 {
+    return postAt(Clock::current()->now() + internal::sanitizedDelay(delay), std::move(task));
+}
+
+TimerId RunLoop::postAt(TimeInterval due, std::function<void()> task)
+{
     if (!task)
         return 0;
-    TimeInterval due = Clock::current()->now() + internal::sanitizedDelay(delay);
     std::lock_guard lock(m_state->mutex);
     return m_state->addTimerLocked(due, 0, std::move(task));
 }

@@ -29,6 +29,8 @@ public:
     // An empty task is ignored (postAfter() then returns 0).
     void post(std::function<void()> task);
     TimerId postAfter(TimeInterval delay, std::function<void()> task);
+    // The same at an absolute time on the current clock's now() scale; a past time is due at once.
+    TimerId postAt(TimeInterval due, std::function<void()> task);
     // The first tick comes one interval from now; the timer keeps ticking until cancelled, also
     // from inside its own tick. Intervals below a millisecond count as one millisecond.
     TimerId scheduleRepeating(TimeInterval interval, std::function<void()> task);

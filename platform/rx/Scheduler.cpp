@@ -36,9 +36,14 @@ public:
 
     std::shared_ptr<Disposable> after(dispatch::TimeInterval delay, std::function<void()> block) override
     {
+        return at(dispatch::Clock::current()->now() + std::max(0.0, delay), std::move(block));
+    }
+
+    std::shared_ptr<Disposable> at(dispatch::TimeInterval due, std::function<void()> block) override
+    {
         auto cancelled = makeFlag();
         auto self = shared_from_this();
-        auto id = dispatch::RunLoop::main().postAfter(std::max(0.0, delay), [self, cancelled, block = std::move(block)] {
+        auto id = dispatch::RunLoop::main().postAt(due, [self, cancelled, block = std::move(block)] {
             if (!*cancelled)
                 static_cast<MainThreadScheduler&>(*self).perform(block);
         });
@@ -66,6 +71,11 @@ public:
         // Waiting here would block the caller; the main loop's timer runs the block instead.
         return Scheduler::mainThreadScheduler()->after(delay, std::move(block));
     }
+
+    std::shared_ptr<Disposable> at(dispatch::TimeInterval due, std::function<void()> block) override
+    {
+        return Scheduler::mainThreadScheduler()->at(due, std::move(block));
+    }
 };
 
 // A serial scheduler over a global concurrent queue: one drain task at a time runs the pending
@@ -87,10 +97,15 @@ public:
 
     std::shared_ptr<Disposable> after(dispatch::TimeInterval delay, std::function<void()> block) override
     {
+        return at(dispatch::Clock::current()->now() + std::max(0.0, delay), std::move(block));
+    }
+
+    std::shared_ptr<Disposable> at(dispatch::TimeInterval due, std::function<void()> block) override
+    {
         auto cancelled = makeFlag();
         std::weak_ptr<Scheduler> weak = weak_from_this();
         auto priority = m_priority;
-        auto id = dispatch::Queue::global(priority).postAfter(std::max(0.0, delay), [weak, cancelled, block = std::move(block)]() mutable {
+        auto id = dispatch::Queue::global(priority).postAt(due, [weak, cancelled, block = std::move(block)]() mutable {
             if (*cancelled)
                 return;
             if (auto self = weak.lock())
@@ -196,10 +211,11 @@ std::shared_ptr<Disposable> Scheduler::after(dispatch::TimeInterval delay, dispa
 
         void arm(std::uint64_t tick)
         {
+            // An absolute due time: reading the clock here and again when the delay is turned
+            // into a due time would let a tick slip by however far the clock moved in between.
             auto due = firstDue + static_cast<double>(tick) * interval;
-            auto wait = std::max(0.0, due - dispatch::Clock::current()->now());
             auto self = shared_from_this();
-            serial->setDisposable(scheduler->after(wait, [self, tick] {
+            serial->setDisposable(scheduler->at(due, [self, tick] {
                 self->arm(tick + 1);
                 self->block();
             }));

@@ -29,6 +29,8 @@ public:
 
     virtual std::shared_ptr<Disposable> schedule(std::function<void()> block) = 0;
     virtual std::shared_ptr<Disposable> after(dispatch::TimeInterval delay, std::function<void()> block) = 0;
+    // Runs the block at an absolute time on dispatch::Clock::current()->now()'s scale.
+    virtual std::shared_ptr<Disposable> at(dispatch::TimeInterval due, std::function<void()> block) = 0;
     // Runs the block `delay` seconds from now and then every `repeatEvery` seconds (due times do
     // not drift) until disposed.
     std::shared_ptr<Disposable> after(dispatch::TimeInterval delay, dispatch::TimeInterval repeatEvery,
