@@ -43,6 +43,16 @@ cairo_status_t appendToVector(void* closure, const unsigned char* data, unsigned
 
 cairo_surface_t* decodePNG(const std::uint8_t* bytes, std::size_t length)
 {
+    // The size comes from the header chunk, which must come first: a few bytes of compressed
+    // pixels can claim a picture far too large to allocate.
+    static constexpr std::uint8_t header[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R' };
+    if (length < sizeof header + 8 || std::memcmp(bytes, header, sizeof header) != 0)
+        return nullptr;
+    auto bigEndian = [](const std::uint8_t* p) {
+        return (long(p[0]) << 24) | (long(p[1]) << 16) | (long(p[2]) << 8) | long(p[3]);
+    };
+    if (!acceptableSize(bigEndian(bytes + 16), bigEndian(bytes + 20)))
+        return nullptr;
     ReadCursor cursor { bytes, length, 0 };
     cairo_surface_t* loaded = cairo_image_surface_create_from_png_stream(readFromCursor, &cursor);
     if (cairo_surface_status(loaded) != CAIRO_STATUS_SUCCESS) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <webp/encode.h>
+#include <zlib.h>
 
 using namespace gfx;
 
@@ -43,6 +44,76 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+void appendChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data)
+{
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    put32(static_cast<std::uint32_t>(data.size()));
+    std::size_t typeAt = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    put32(static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt))));
+}
+
+// A complete black-and-white PNG (one bit per pixel) of the given size: all-white rows compress
+// to almost nothing, so a picture of hundreds of millions of pixels takes a few kilobytes.
+std::vector<std::uint8_t> flatPng(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> png = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t v : { width, height })
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<std::uint8_t>(v >> shift));
+    header.insert(header.end(), { 1, 0, 0, 0, 0 }); // bit depth 1, greyscale, deflate, no filter, no interlace
+    appendChunk(png, "IHDR", header);
+
+    std::vector<std::uint8_t> row(1 + (width + 7) / 8, 0xFF);
+    row[0] = 0; // filter type None
+    std::vector<std::uint8_t> compressed;
+    z_stream z {};
+    EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+    std::vector<std::uint8_t> out(1 << 16);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(row.size());
+        int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        int status;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&z, flush);
+            compressed.insert(compressed.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+}
+
+TEST(Image, PngSizeIsCheckedBeforeAnyPixelIsDecoded)
+{
+    // The same picture small enough decodes, so the refusals below are about size alone.
+    auto small = Image::decode(flatPng(300, 200));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixelWidth(), 300);
+    EXPECT_EQ(small->pixelAt(299, 199), 0xFFFFFFFFu);
+
+    // 400 million pixels (1.6 GB as a bitmap) from about 50 KB of file.
+    auto huge = flatPng(20000, 20000);
+    EXPECT_LT(huge.size(), 100u * 1024);
+    EXPECT_FALSE(Image::decode(huge));
+    // Past the largest side a bitmap can have, however few pixels.
+    EXPECT_FALSE(Image::decode(flatPng(40000, 1)));
+
+    // A file whose first chunk is not the header is not a PNG.
+    auto headless = flatPng(4, 4);
+    headless[12] = 'X';
+    EXPECT_FALSE(Image::decode(headless));
 }
 
 TEST(Image, DecodesPngJpegAndWebPByTheirFirstBytes)
