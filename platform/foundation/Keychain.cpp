@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/StoreFile.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <mutex>
 #include <optional>
@@ -45,9 +46,10 @@ OSStatus parse(const Value& dict, Use use, Request& out)
         return errSecParam;
     bool hasClass = false;
     for (auto& [key, v] : dict.members()) {
+        // Names are kept as they are given, so they must be text the file can hold unchanged.
         auto text = [&](std::optional<std::string>& field) {
             field = v.asString();
-            return field.has_value();
+            return field.has_value() && isValidUtf8(*field);
         };
         bool ok = true;
         if (key == kSecClass) {
@@ -142,23 +144,33 @@ struct Keychain::State {
     std::mutex mutex;
     std::string path;
     std::vector<Item> items;
+    // False while the file could not be read: every call fails with errSecIO, nothing is written
+    // over the file, and the next call tries to read it again.
+    bool loaded { false };
 
     void load()
     {
         items.clear();
         std::string text;
         auto result = StoreFile::read(path, text);
-        if (result == StoreFile::ReadResult::Missing)
+        loaded = result != StoreFile::ReadResult::Failed;
+        if (result != StoreFile::ReadResult::Read)
             return;
-        if (result == StoreFile::ReadResult::Read) {
-            if (auto stored = StoreFile::decode(text)) {
-                if (auto loaded = itemsFrom(*stored)) {
-                    items = std::move(*loaded);
-                    return;
-                }
+        if (auto stored = StoreFile::decode(text)) {
+            if (auto decoded = itemsFrom(*stored)) {
+                items = std::move(*decoded);
+                return;
             }
         }
+        // Read whole but damaged: keep the bytes for a later look and start afresh.
         StoreFile::setAside(path);
+    }
+
+    bool ensureLoaded()
+    {
+        if (!loaded)
+            load();
+        return loaded;
     }
 
     // Makes the new item list current only once it is on disk.
@@ -222,6 +234,8 @@ OSStatus Keychain::addItem(const Value& attributes)
     if (OSStatus status = parse(attributes, Use::Add, r))
         return status;
     std::lock_guard lock(m_state->mutex);
+    if (!m_state->ensureLoaded())
+        return errSecIO;
     Item item { r.service.value_or(""), r.account.value_or(""), r.label, r.data, Date::now(), Date::now() };
     if (m_state->hasItem(item.service, item.account))
         return errSecDuplicateItem;
@@ -239,6 +253,8 @@ OSStatus Keychain::updateItems(const Value& query, const Value& attributesToUpda
     if (OSStatus status = parse(attributesToUpdate, Use::Change, change))
         return status;
     std::lock_guard lock(m_state->mutex);
+    if (!m_state->ensureLoaded())
+        return errSecIO;
     auto next = m_state->items;
     bool found = false;
     for (auto& item : next) {
@@ -272,6 +288,8 @@ OSStatus Keychain::deleteItems(const Value& query)
     if (OSStatus status = parse(query, Use::Search, match))
         return status;
     std::lock_guard lock(m_state->mutex);
+    if (!m_state->ensureLoaded())
+        return errSecIO;
     auto next = m_state->items;
     auto removed = std::erase_if(next, [&](const Item& item) { return match.matches(item); });
     if (removed == 0)
@@ -287,6 +305,8 @@ OSStatus Keychain::copyMatching(const Value& query, Value* result)
     if (OSStatus status = parse(query, Use::Search, match))
         return status;
     std::lock_guard lock(m_state->mutex);
+    if (!m_state->ensureLoaded())
+        return errSecIO;
     bool wantsResult = match.returnData || match.returnAttributes;
     bool found = false;
     Value all = Value::array();

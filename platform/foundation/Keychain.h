@@ -38,8 +38,10 @@ inline constexpr const char* kSecMatchLimitAll = "m_LimitAll";
 // errSecParam.
 //
 // Items live in <data folder>/Keychain/items.json (folder 0700, file 0600, written atomically),
-// never in user defaults, and are never printed. A damaged file is set aside and the keychain
-// starts empty. Thread-safe.
+// never in user defaults, and are never printed. A file that was read whole but is damaged is set
+// aside and the keychain starts empty. A file that cannot be read (out of descriptors, an I/O
+// error) is left as it is and every call answers errSecIO until a later call reads it. Service,
+// account and label must be valid UTF-8 (errSecParam otherwise). Thread-safe.
 class Keychain {
 public:
     static Keychain& defaultKeychain();

@@ -1,6 +1,7 @@
 #include "platform/foundation/StoreFile.h"
 
 #include "platform/dispatch/Clock.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,9 @@ bool encodeInto(const Value& v, nlohmann::json& out)
         return true;
     }
     case Value::Type::String:
+        // JSON text holds Unicode only: other bytes would come back changed.
+        if (!isValidUtf8(*v.asString()))
+            return false;
         out = *v.asString();
         return true;
     case Value::Type::Date:
@@ -64,7 +68,7 @@ bool encodeInto(const Value& v, nlohmann::json& out)
         bool needsWrapping = false;
         for (auto& [k, e] : v.members()) {
             nlohmann::json j;
-            if (!encodeInto(e, j))
+            if (!isValidUtf8(k) || !encodeInto(e, j))
                 return false;
             needsWrapping = needsWrapping || (!k.empty() && k.front() == '$');
             members[k] = std::move(j);
@@ -178,7 +182,7 @@ std::optional<std::string> StoreFile::encode(const Value& v)
     nlohmann::json j;
     if (!encodeInto(v, j))
         return std::nullopt;
-    return j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
+    return j.dump(1, '\t', false, nlohmann::json::error_handler_t::strict);
 }
 
 std::optional<Value> StoreFile::decode(std::string_view text)
@@ -222,9 +226,15 @@ bool StoreFile::writeAtomically(const std::string& path, std::string_view conten
 StoreFile::ReadResult StoreFile::read(const std::string& path, std::string& contents)
 {
     contents.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A link in the file's place is not followed: reading it is a failure, as for a folder.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::Failed;
+    }
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);

@@ -14,7 +14,8 @@ namespace fnd {
 // written atomically and owner-only.
 class StoreFile {
 public:
-    // Values that cannot be stored (object references, errors) give nullopt.
+    // Values that cannot be stored (object references, errors, text or keys that are not valid
+    // UTF-8) give nullopt.
     static std::optional<std::string> encode(const Value&);
     // Nullopt when the text is not a document this encoder could have written.
     static std::optional<Value> decode(std::string_view text);
@@ -24,6 +25,9 @@ public:
     // given mode. False (with errno set) on failure, leaving the old file as it was.
     static bool writeAtomically(const std::string& path, std::string_view contents, unsigned mode = 0600);
 
+    // Read: the whole file is in contents. Failed: it could not be opened or read to its end (out
+    // of descriptors, an I/O error, a link or something other than a plain file in its place);
+    // such a file is not damaged and must be left where it is.
     enum class ReadResult { Missing, Read, Failed };
     static ReadResult read(const std::string& path, std::string& contents);
 

@@ -71,6 +71,17 @@ bool isLeadingSpace(char c)
 
 }
 
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = decodeAt(text, i);
+        if (!d.valid)
+            return false;
+        i += d.length;
+    }
+    return true;
+}
+
 std::size_t utf16Length(std::string_view text)
 {
     std::size_t units = 0;

@@ -12,6 +12,10 @@
 // Text helpers over UTF-8 strings that behave like the original platform's string methods.
 namespace fnd {
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
 // UTF-16 units: the original measured and addressed text in UTF-16 code units (a Chinese
 // character is one unit, an emoji outside the basic plane is two). Invalid UTF-8 bytes count
 // as one unit each.

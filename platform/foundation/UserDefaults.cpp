@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/StoreFile.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <mutex>
 
@@ -15,6 +16,8 @@ bool storable(const Value& v)
     case Value::Type::Object:
     case Value::Type::Error:
         return false;
+    case Value::Type::String:
+        return isValidUtf8(*v.asString());
     case Value::Type::Array:
         for (auto& e : v.items()) {
             if (!storable(e))
@@ -23,7 +26,7 @@ bool storable(const Value& v)
         return true;
     case Value::Type::Dictionary:
         for (auto& [k, e] : v.members()) {
-            if (!storable(e))
+            if (!isValidUtf8(k) || !storable(e))
                 return false;
         }
         return true;
@@ -39,6 +42,9 @@ struct UserDefaults::State {
     std::string path;
     Value::Dictionary values;
     bool dirty { false };
+    // False while the file could not be read: the settings are unknown, nothing may be written
+    // over the file, and the next use tries to read it again.
+    bool loaded { false };
 
     void load()
     {
@@ -46,17 +52,23 @@ struct UserDefaults::State {
         dirty = false;
         std::string text;
         auto result = StoreFile::read(path, text);
-        if (result == StoreFile::ReadResult::Missing)
+        loaded = result != StoreFile::ReadResult::Failed;
+        if (result != StoreFile::ReadResult::Read)
             return;
-        if (result == StoreFile::ReadResult::Read) {
-            auto decoded = StoreFile::decode(text);
-            if (decoded && decoded->isDictionary()) {
-                values = decoded->members();
-                return;
-            }
+        auto decoded = StoreFile::decode(text);
+        if (decoded && decoded->isDictionary()) {
+            values = decoded->members();
+            return;
         }
-        // Unreadable or damaged: keep the bytes for a later look and start afresh.
+        // Read whole but damaged: keep the bytes for a later look and start afresh.
         StoreFile::setAside(path);
+    }
+
+    bool ensureLoaded()
+    {
+        if (!loaded)
+            load();
+        return loaded;
     }
 
     bool write()
@@ -66,9 +78,10 @@ struct UserDefaults::State {
         return !dirty;
     }
 
-    Value get(std::string_view key) const
+    Value get(std::string_view key)
     {
         std::lock_guard lock(mutex);
+        ensureLoaded();
         auto it = values.find(key);
         return it == values.end() ? Value() : it->second;
     }
@@ -116,9 +129,11 @@ Value UserDefaults::objectForKey(std::string_view key) const
 
 bool UserDefaults::setObject(Value value, std::string_view key)
 {
-    if (!storable(value))
+    if (!isValidUtf8(key) || !storable(value))
         return false;
     std::lock_guard lock(m_state->mutex);
+    if (!m_state->ensureLoaded())
+        return false;
     auto it = m_state->values.find(key);
     if (value.isNull()) {
         if (it == m_state->values.end())
@@ -131,9 +146,9 @@ bool UserDefaults::setObject(Value value, std::string_view key)
     return true;
 }
 
-void UserDefaults::removeObjectForKey(std::string_view key)
+bool UserDefaults::removeObjectForKey(std::string_view key)
 {
-    setObject(Value(), key);
+    return setObject(Value(), key);
 }
 
 std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const
@@ -184,55 +199,58 @@ std::optional<Bytes> UserDefaults::dataForKey(std::string_view key) const
     return std::nullopt;
 }
 
-void UserDefaults::setString(std::string_view value, std::string_view key)
+bool UserDefaults::setString(std::string_view value, std::string_view key)
 {
-    setObject(Value(value), key);
+    return setObject(Value(value), key);
 }
 
-void UserDefaults::setInteger(std::int64_t value, std::string_view key)
+bool UserDefaults::setInteger(std::int64_t value, std::string_view key)
 {
-    setObject(Value(value), key);
+    return setObject(Value(value), key);
 }
 
-void UserDefaults::setDouble(double value, std::string_view key)
+bool UserDefaults::setDouble(double value, std::string_view key)
 {
-    setObject(Value(value), key);
+    return setObject(Value(value), key);
 }
 
-void UserDefaults::setBool(bool value, std::string_view key)
+bool UserDefaults::setBool(bool value, std::string_view key)
 {
-    setObject(Value(value), key);
+    return setObject(Value(value), key);
 }
 
-void UserDefaults::setDate(Date value, std::string_view key)
+bool UserDefaults::setDate(Date value, std::string_view key)
 {
-    setObject(Value(value), key);
+    return setObject(Value(value), key);
 }
 
-void UserDefaults::setArray(Value::Array value, std::string_view key)
+bool UserDefaults::setArray(Value::Array value, std::string_view key)
 {
-    setObject(Value(std::move(value)), key);
+    return setObject(Value(std::move(value)), key);
 }
 
-void UserDefaults::setDictionary(Value::Dictionary value, std::string_view key)
+bool UserDefaults::setDictionary(Value::Dictionary value, std::string_view key)
 {
-    setObject(Value(std::move(value)), key);
+    return setObject(Value(std::move(value)), key);
 }
 
-void UserDefaults::setData(Bytes value, std::string_view key)
+bool UserDefaults::setData(Bytes value, std::string_view key)
 {
-    setObject(Value(std::move(value)), key);
+    return setObject(Value(std::move(value)), key);
 }
 
 Value UserDefaults::dictionaryRepresentation() const
 {
     std::lock_guard lock(m_state->mutex);
+    m_state->ensureLoaded();
     return Value(m_state->values);
 }
 
 bool UserDefaults::synchronize()
 {
     std::lock_guard lock(m_state->mutex);
+    if (!m_state->ensureLoaded())
+        return false;
     return !m_state->dirty || m_state->write();
 }
 

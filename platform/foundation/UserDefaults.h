@@ -13,7 +13,9 @@ namespace fnd {
 
 // The application's persistent key-value settings. Every change is written to disk at once
 // (atomically, owner-only) in <data folder>/Preferences/defaults.json; synchronize() retries a
-// write that failed. A damaged file is set aside and the settings start empty. Thread-safe.
+// write that failed. A file that was read whole but is damaged is set aside and the settings
+// start empty. A file that cannot be read (out of descriptors, an I/O error) is left as it is:
+// until a later use reads it, the settings read as absent and every change fails. Thread-safe.
 class UserDefaults {
 public:
     static UserDefaults& standardUserDefaults();
@@ -31,10 +33,11 @@ public:
     const std::string& filePath() const;
 
     Value objectForKey(std::string_view key) const;
-    // An absent value removes the key. A value that holds an object reference or an error cannot
-    // be stored: nothing changes and the result is false.
+    // An absent value removes the key. A value that holds an object reference or an error, or
+    // text or a dictionary key that is not valid UTF-8, cannot be stored: nothing changes and the
+    // result is false; so too while the file cannot be read. The typed setters answer the same.
     bool setObject(Value value, std::string_view key);
-    void removeObjectForKey(std::string_view key);
+    bool removeObjectForKey(std::string_view key);
 
     // Lenient readers, as the original's: strings read as numbers ("12" gives 12), numbers as
     // strings; anything else gives 0, NO, absent.
@@ -47,14 +50,14 @@ public:
     Value dictionaryForKey(std::string_view key) const; // a dictionary, else absent
     std::optional<Bytes> dataForKey(std::string_view key) const;
 
-    void setString(std::string_view value, std::string_view key);
-    void setInteger(std::int64_t value, std::string_view key);
-    void setDouble(double value, std::string_view key);
-    void setBool(bool value, std::string_view key);
-    void setDate(Date value, std::string_view key);
-    void setArray(Value::Array value, std::string_view key);
-    void setDictionary(Value::Dictionary value, std::string_view key);
-    void setData(Bytes value, std::string_view key);
+    bool setString(std::string_view value, std::string_view key);
+    bool setInteger(std::int64_t value, std::string_view key);
+    bool setDouble(double value, std::string_view key);
+    bool setBool(bool value, std::string_view key);
+    bool setDate(Date value, std::string_view key);
+    bool setArray(Value::Array value, std::string_view key);
+    bool setDictionary(Value::Dictionary value, std::string_view key);
+    bool setData(Bytes value, std::string_view key);
 
     // Every stored key and value.
     Value dictionaryRepresentation() const;

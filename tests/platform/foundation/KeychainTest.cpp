@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 using namespace fnd;
 using fnd::testing::permissionsOf;
 using fnd::testing::ScopedDataFolder;
+using fnd::testing::withoutFreeDescriptors;
 
 namespace {
 
@@ -165,6 +167,69 @@ TEST_F(KeychainTest, ItemsPersistOwnerOnlyAndADamagedFileIsSetAside)
     EXPECT_EQ(damaged.addItem(newItem("alice", "again")), errSecSuccess);
 }
 
+TEST_F(KeychainTest, AFileThatCannotBeReadIsLeftAloneAndTheCallsFail)
+{
+    {
+        Keychain keychain(path());
+        ASSERT_EQ(keychain.addItem(newItem("alice", "pw-a")), errSecSuccess);
+    }
+    std::string before = readText(path());
+
+    // In a child process, so that no other test meets the exhausted descriptors. Each failed
+    // check exits with its own code.
+    auto child = [&] {
+        std::optional<Keychain> keychain;
+        OSStatus whileStarved[3] {};
+        withoutFreeDescriptors([&] {
+            keychain.emplace(path());
+            whileStarved[0] = keychain->copyMatching(query("alice"));
+            whileStarved[1] = keychain->addItem(newItem("bob", "pw-b"));
+            whileStarved[2] = keychain->deleteItems(query("alice"));
+        });
+        for (int i = 0; i < 3; ++i) {
+            if (whileStarved[i] != errSecIO)
+                return 10 + i;
+        }
+        // Once descriptors are free again the next call reads the file.
+        Value data;
+        if (keychain->copyMatching(query("alice", { { kSecReturnData, true } }), &data) != errSecSuccess)
+            return 20;
+        if (data != Value(utf8("pw-a")))
+            return 21;
+        return keychain->copyMatching(query("bob")) == errSecItemNotFound ? 0 : 22;
+    };
+    EXPECT_EXIT(std::_Exit(child()), ::testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(readText(path()), before);
+    for (auto& e : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(e.path().filename(), "items.json");
+}
+
+TEST_F(KeychainTest, NamesMustBeUtf8AndAreKeptExactly)
+{
+    const std::string notUtf8[] = { "\xff", "13800000000\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80" };
+    Keychain keychain(path());
+    ASSERT_EQ(keychain.addItem(newItem("alice", "pw-a")), errSecSuccess);
+    for (const auto& bad : notUtf8) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        EXPECT_EQ(keychain.addItem(newItem(bad, "pw")), errSecParam);
+        EXPECT_EQ(keychain.addItem(query("carol", { { kSecAttrService, bad }, { kSecValueData, utf8("pw") } })), errSecParam);
+        EXPECT_EQ(keychain.addItem(query("carol", { { kSecAttrLabel, bad } })), errSecParam);
+        EXPECT_EQ(keychain.copyMatching(query(bad)), errSecParam);
+        EXPECT_EQ(keychain.updateItems(query("alice"), Value::dictionary({ { kSecAttrAccount, bad } })), errSecParam);
+    }
+
+    // Any Unicode name survives a reload unchanged, and the secret's bytes are free.
+    const std::string name = "店长 \xF0\x9F\x8D\x9E e\xCC\x81";
+    const Bytes secret { 0xff, 0x00, 0xc3, 0x28 };
+    ASSERT_EQ(keychain.addItem(query(name, { { kSecValueData, secret } })), errSecSuccess);
+    Keychain reopened(path());
+    Value data;
+    EXPECT_EQ(reopened.copyMatching(query(name, { { kSecReturnData, true } }), &data), errSecSuccess);
+    EXPECT_EQ(data, Value(secret));
+    EXPECT_EQ(reopened.copyMatching(query("alice")), errSecSuccess);
+}
+
 TEST_F(KeychainTest, DefaultKeychainLivesInItsOwnPrivateFolder)
 {
     Keychain::resetDefaultForTesting();
@@ -183,4 +248,21 @@ TEST_F(KeychainTest, DefaultKeychainLivesInItsOwnPrivateFolder)
     }
     Keychain::resetDefaultForTesting();
     EXPECT_EQ(keychain.copyMatching(query("alice")), errSecSuccess);
+}
+
+TEST_F(KeychainTest, TheDefaultKeychainNeverStoresThroughALinkedFolder)
+{
+    namespace fs = std::filesystem;
+    const std::string elsewhere = folder.path() + "/elsewhere";
+    fs::create_directory(elsewhere);
+    fs::permissions(elsewhere, fs::perms(0755));
+    fs::create_directory_symlink(elsewhere, folder.path() + "/Keychain");
+
+    Keychain::resetDefaultForTesting();
+    ASSERT_EQ(Keychain::defaultKeychain().addItem(newItem("alice", "pw-a")), errSecSuccess);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(permissionsOf(elsewhere), 0755u);
+    EXPECT_FALSE(fs::is_symlink(folder.path() + "/Keychain"));
+    EXPECT_EQ(permissionsOf(folder.path() + "/Keychain/items.json"), 0600u);
+    Keychain::resetDefaultForTesting();
 }

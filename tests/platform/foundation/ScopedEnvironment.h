@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 
 namespace fnd::testing {
 
@@ -61,6 +62,21 @@ private:
 inline unsigned permissionsOf(const std::string& path)
 {
     return static_cast<unsigned>(std::filesystem::status(path).permissions()) & 0777;
+}
+
+// Runs the steps while the process may open no file at all (every open fails with EMFILE, as
+// when descriptors run out), then restores the limit. Meant for a forked child (EXPECT_EXIT),
+// so that nothing else in the test program meets the limit.
+template<class Steps>
+void withoutFreeDescriptors(Steps steps)
+{
+    rlimit old {};
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_NOFILE, &none);
+    steps();
+    setrlimit(RLIMIT_NOFILE, &old);
 }
 
 }

@@ -15,6 +15,7 @@
 using namespace fnd;
 using fnd::testing::permissionsOf;
 using fnd::testing::ScopedDataFolder;
+using fnd::testing::withoutFreeDescriptors;
 
 namespace {
 
@@ -224,6 +225,63 @@ TEST_F(UserDefaultsTest, DamagedFileLoadsEmptyAndIsKeptAside)
         EXPECT_EQ(permissionsOf(file), 0600u);
         EXPECT_EQ(UserDefaults(file).stringForKey("fresh"), "v");
     }
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftAloneAndChangesFail)
+{
+    UserDefaults(path()).setString("13800000000", "QVUserName");
+    std::string before = readText(path());
+
+    // In a child process, so that no other test meets the exhausted descriptors. Each failed
+    // check exits with its own code.
+    auto child = [&] {
+        std::unique_ptr<UserDefaults> defaults;
+        bool sawName = true;
+        bool changed = true;
+        bool synchronized = true;
+        withoutFreeDescriptors([&] {
+            defaults = std::make_unique<UserDefaults>(path());
+            sawName = defaults->stringForKey("QVUserName").has_value();
+            changed = defaults->setString("other", "QVUserName") || defaults->setInteger(1, "fresh");
+            synchronized = defaults->synchronize();
+        });
+        if (sawName || changed || synchronized)
+            return sawName ? 10 : changed ? 11 : 12;
+        // Once descriptors are free again the next use reads the file.
+        if (defaults->stringForKey("QVUserName") != "13800000000")
+            return 20;
+        return defaults->objectForKey("fresh").isNull() ? 0 : 21;
+    };
+    EXPECT_EXIT(std::_Exit(child()), ::testing::ExitedWithCode(0), "");
+
+    EXPECT_EQ(readText(path()), before);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> { "defaults.json" });
+}
+
+TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsRefusedAtTheCall)
+{
+    const std::string notUtf8[] = { "\xff", "abc\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80" };
+    UserDefaults defaults(path());
+    ASSERT_TRUE(defaults.setString("kept", "k"));
+    for (const auto& bad : notUtf8) {
+        SCOPED_TRACE(::testing::PrintToString(bad));
+        EXPECT_FALSE(defaults.setString(bad, "k"));
+        EXPECT_FALSE(defaults.setString("v", bad)) << "as a key";
+        EXPECT_FALSE(defaults.setArray({ "ok", bad }, "k"));
+        EXPECT_FALSE(defaults.setDictionary({ { bad, 1 } }, "k"));
+        EXPECT_FALSE(defaults.setObject(Value::dictionary({ { "inner", Value::array({ bad }) } }), "k"));
+        EXPECT_FALSE(StoreFile::encode(Value(bad)).has_value());
+    }
+    EXPECT_EQ(defaults.stringForKey("k"), "kept");
+    EXPECT_EQ(defaults.dictionaryRepresentation().count(), 1u);
+
+    // Every Unicode text, bytes in data, and keys survive a reopen exactly.
+    const std::string text = "店长 \xF0\x9F\x8D\x9E e\xCC\x81 \x7F";
+    ASSERT_TRUE(defaults.setString(text, text));
+    ASSERT_TRUE(defaults.setData(Bytes { 0xff, 0xc3, 0x28 }, "raw"));
+    UserDefaults reopened(path());
+    EXPECT_EQ(reopened.stringForKey(text), text);
+    EXPECT_EQ(reopened.dataForKey("raw"), (Bytes { 0xff, 0xc3, 0x28 }));
 }
 
 TEST_F(UserDefaultsTest, StandardDefaultsLiveInThePreferencesFolderAndReload)
