@@ -18,7 +18,9 @@ public:
     static std::string subdirectory(std::string_view name);
 
     // Creates a folder and its missing parents; the folder itself gets the given mode, and an
-    // existing folder that belongs to this user is narrowed to it. False when it cannot be made.
+    // existing folder that belongs to this user is narrowed to it. A link in the folder's place
+    // is never followed: it is removed (its target untouched) and a real folder made instead.
+    // False when it cannot be made.
     static bool makePrivateDirectory(const std::string& path, unsigned mode = 0700);
 };
 

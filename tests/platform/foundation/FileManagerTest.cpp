@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 using namespace fnd;
@@ -164,6 +165,41 @@ TEST(DataDirectoryTest, FollowsTheEnvironmentAndCreatesAPrivateFolder)
         EXPECT_EQ(DataDirectory::path(), base + "/user/.local/share/cratemill");
         EXPECT_TRUE(std::filesystem::is_directory(base + "/user/.local/share/cratemill"));
     }
+}
+
+TEST(DataDirectoryTest, APrivateFolderIsNeverReachedThroughALink)
+{
+    ScopedDataFolder scratch;
+    namespace fs = std::filesystem;
+    for (const char* name : { "Keychain", "Reports", "Preferences", "Library" }) {
+        SCOPED_TRACE(name);
+        // Someone put a link to a folder of their choosing where the private folder goes.
+        const std::string elsewhere = scratch.path() + "/elsewhere-" + name;
+        fs::create_directory(elsewhere);
+        fs::permissions(elsewhere, fs::perms(0755));
+        std::ofstream(elsewhere + "/theirs") << "theirs";
+        fs::create_directory_symlink(elsewhere, scratch.path() + "/" + name);
+
+        std::string made = DataDirectory::subdirectory(name);
+        EXPECT_EQ(made, scratch.path() + "/" + name);
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(made)));
+        EXPECT_EQ(permissionsOf(made), 0700u);
+        EXPECT_TRUE(fs::is_empty(made));
+        EXPECT_EQ(permissionsOf(elsewhere), 0755u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+    }
+
+    // A dangling link and a link to a file are replaced too; a plain file is left and refused.
+    fs::create_symlink(scratch.path() + "/nowhere", scratch.path() + "/Dangling");
+    EXPECT_TRUE(DataDirectory::makePrivateDirectory(scratch.path() + "/Dangling"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(scratch.path() + "/Dangling")));
+    EXPECT_FALSE(fs::exists(scratch.path() + "/nowhere"));
+    std::ofstream(scratch.path() + "/plain") << "plain";
+    fs::create_symlink(scratch.path() + "/plain", scratch.path() + "/ToFile");
+    EXPECT_TRUE(DataDirectory::makePrivateDirectory(scratch.path() + "/ToFile"));
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() + "/plain"));
+    EXPECT_FALSE(DataDirectory::makePrivateDirectory(scratch.path() + "/plain"));
+    EXPECT_TRUE(fs::is_regular_file(scratch.path() + "/plain"));
 }
 
 TEST(TemporaryDirectoryTest, UsesOnlyAFolderOfThisUserThatIsNoLink)
