@@ -45,9 +45,10 @@ void PushClient::prepareForReRegistration(std::function<void(RegistrationState)>
     if (!completion)
         return;
     auto generation = m_generation;
-    dispatch::RunLoop::main().post([this, generation, completion = std::move(completion)] {
-        if (generation == m_generation)
-            completion(m_state);
+    dispatch::RunLoop::main().post([self = m_self.weak(), generation, completion = std::move(completion)] {
+        auto* client = self.get();
+        if (client && generation == client->m_generation)
+            completion(client->m_state);
     });
 }
 

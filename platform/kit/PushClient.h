@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Value.h"
+#include "platform/kit/detail/SelfReference.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ public:
     enum class RegistrationState { Registered, Unregistered };
 
     static PushClient& shared();
+    // A client of its own (tests). A completion still queued when it is destroyed never runs.
+    PushClient() = default;
 
     void start(std::uint32_t appId, std::string appKey);
     bool isStarted() const { return m_started; }
@@ -58,8 +61,6 @@ public:
     PushClient& operator=(const PushClient&) = delete;
 
 private:
-    PushClient() = default;
-
     bool m_started { false };
     std::uint32_t m_appId { 0 };
     std::string m_appKey;
@@ -69,6 +70,8 @@ private:
     std::vector<std::string> m_log;
     // Bumped by resetForTesting(), so that a completion queued before a reset is dropped.
     std::uint64_t m_generation { 0 };
+    // Queued completions hold this, never the client itself.
+    detail::SelfReference<PushClient> m_self { this };
 };
 
 }

@@ -9,8 +9,11 @@
 #include "platform/net/URLError.h"
 
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kit {
 
@@ -22,6 +25,62 @@ bool isWebURL(const std::string& url)
     for (auto& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return (lower.starts_with("http://") && url.size() > 7) || (lower.starts_with("https://") && url.size() > 8);
+}
+
+// Creates the file afresh, owner-only, never through a link: whatever stands at the path (a
+// file left by an interrupted write, a link) is removed first, and its target stays as it is.
+bool writeNewFile(const std::string& path, const fnd::Bytes& data)
+{
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || ::unlink(path.c_str()) != 0))
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0;
+    const std::uint8_t* next = data.data();
+    std::size_t left = data.size();
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok) {
+            next += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// The cached file's bytes; nothing for a link or anything but a plain file.
+std::optional<fnd::Bytes> readCacheFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<fnd::Bytes> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace();
+        std::uint8_t buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                bytes.reset();
+                break;
+            }
+            if (n == 0)
+                break;
+            bytes->insert(bytes->end(), buffer, buffer + n);
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::size_t costOf(const gfx::Image& image)
@@ -41,6 +100,14 @@ WebImage::WebImage()
     : m_session(net::SessionManager::create())
 {
     m_session->setResponseSerializer(net::SessionManager::ResponseSerializer::HTTP);
+}
+
+WebImage::~WebImage()
+{
+    for (auto& [key, load] : m_loads) {
+        if (load.task)
+            load.task->cancel();
+    }
 }
 
 std::string WebImage::diskCacheDirectory() const
@@ -80,7 +147,7 @@ std::shared_ptr<gfx::Image> WebImage::imageFromMemoryCacheForKey(const std::stri
 
 std::shared_ptr<gfx::Image> WebImage::imageFromDiskCacheForKey(const std::string& url)
 {
-    auto data = fnd::FileManager::defaultManager().contentsAtPath(cachePathForKey(url));
+    auto data = readCacheFile(cachePathForKey(url));
     if (!data)
         return nullptr;
     auto image = gfx::Image::decode(*data);
@@ -116,16 +183,8 @@ void WebImage::storeImage(const std::shared_ptr<gfx::Image>& image, const fnd::B
     // Written beside and renamed, so that a reader never sees half a file.
     auto path = cachePathForKey(url);
     auto partial = path + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
-        if (!out)
-            return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, path, ec);
-    if (ec)
-        std::filesystem::remove(partial, ec);
+    if (!writeNewFile(partial, *data) || ::rename(partial.c_str(), path.c_str()) != 0)
+        ::unlink(partial.c_str());
 }
 
 void WebImage::removeImageForKey(const std::string& url)
@@ -206,8 +265,9 @@ void WebImage::setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const
     if (!url.empty()) {
         if (auto image = imageFromMemoryCacheForKey(url)) {
             view->setImage(image);
-            dispatch::RunLoop::main().post([this, token, image, url, completion] {
-                finishLoad(token, image, std::nullopt, CacheType::Memory, url, completion);
+            dispatch::RunLoop::main().post([self = m_self.weak(), token, image, url, completion] {
+                if (auto* manager = self.get())
+                    manager->finishLoad(token, image, std::nullopt, CacheType::Memory, url, completion);
             });
             return;
         }
@@ -222,22 +282,24 @@ void WebImage::startLoad(std::uint64_t token, Completion completion)
     auto url = load->url;
     if (!isWebURL(url)) {
         auto error = fnd::Error::make(ErrorDomain, InvalidURL, "The image URL is not a web address.");
-        dispatch::RunLoop::main().post([this, token, error, url, completion] {
-            finishLoad(token, nullptr, error, CacheType::None, url, completion);
+        dispatch::RunLoop::main().post([self = m_self.weak(), token, error, url, completion] {
+            if (auto* manager = self.get())
+                manager->finishLoad(token, nullptr, error, CacheType::None, url, completion);
         });
         return;
     }
     // The disk is read on a later turn of the loop, so the placeholder always shows first.
-    dispatch::RunLoop::main().post([this, token, completion] {
-        auto* load = loadForToken(token);
+    dispatch::RunLoop::main().post([self = m_self.weak(), token, completion] {
+        auto* manager = self.get();
+        auto* load = manager ? manager->loadForToken(token) : nullptr;
         if (!load)
             return;
         auto url = load->url;
-        if (auto image = imageFromDiskCacheForKey(url)) {
-            finishLoad(token, image, std::nullopt, CacheType::Disk, url, completion);
+        if (auto image = manager->imageFromDiskCacheForKey(url)) {
+            manager->finishLoad(token, image, std::nullopt, CacheType::Disk, url, completion);
             return;
         }
-        download(token, completion);
+        manager->download(token, completion);
     });
 }
 
@@ -249,22 +311,27 @@ void WebImage::download(std::uint64_t token, Completion completion)
     auto url = load->url;
     load->task = m_session->GET(
         url, fnd::Value(),
-        [this, token, url, completion](const std::shared_ptr<net::DataTask>&, const fnd::Value& body) {
+        [self = m_self.weak(), token, url, completion](const std::shared_ptr<net::DataTask>&, const fnd::Value& body) {
+            auto* manager = self.get();
+            if (!manager)
+                return;
             static const fnd::Bytes empty;
             const fnd::Bytes* data = body.asData() ? body.asData() : &empty;
             auto image = gfx::Image::decode(*data);
             if (!image) {
-                finishLoad(token, nullptr, fnd::Error::make(ErrorDomain, UndecodableImage, "The downloaded data is not an image."),
-                    CacheType::None, url, completion);
+                manager->finishLoad(token, nullptr,
+                    fnd::Error::make(ErrorDomain, UndecodableImage, "The downloaded data is not an image."), CacheType::None, url,
+                    completion);
                 return;
             }
-            storeImage(image, data, url);
-            finishLoad(token, image, std::nullopt, CacheType::None, url, completion);
+            manager->storeImage(image, data, url);
+            manager->finishLoad(token, image, std::nullopt, CacheType::None, url, completion);
         },
-        [this, token, url, completion](const std::shared_ptr<net::DataTask>&, const fnd::Error& error) {
-            if (error.domain() == net::URLError::Domain && error.code() == net::URLError::Cancelled)
+        [self = m_self.weak(), token, url, completion](const std::shared_ptr<net::DataTask>&, const fnd::Error& error) {
+            auto* manager = self.get();
+            if (!manager || (error.domain() == net::URLError::Domain && error.code() == net::URLError::Cancelled))
                 return;
-            finishLoad(token, nullptr, error, CacheType::None, url, completion);
+            manager->finishLoad(token, nullptr, error, CacheType::None, url, completion);
         });
 }
 

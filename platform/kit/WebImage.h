@@ -3,6 +3,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/gfx/Image.h"
+#include "platform/kit/detail/SelfReference.h"
 #include "platform/ui/ImageView.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
 
     static WebImage& sharedManager();
 
+    // A manager of its own (tests); it shares the disk cache folder with the shared one. Loads
+    // still pending when it is destroyed never complete.
+    WebImage();
+    ~WebImage();
+
     // Shows the placeholder at once (or the image itself when the memory cache holds it), then
     // the image from the disk cache or the web. A failure leaves the placeholder.
     void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
@@ -70,8 +76,6 @@ public:
     void resetForTesting();
 
 private:
-    WebImage();
-
     struct ViewLoad {
         std::weak_ptr<ui::ImageView> view;
         std::string url;
@@ -100,6 +104,9 @@ private:
     std::list<std::string> m_recency; // most recent first
     std::size_t m_memoryCost { 0 };
     std::size_t m_maxMemoryCost { 64u << 20 };
+    // Posted tasks and replies hold this, never the manager itself. Declared last, so that it
+    // ends first and no reply reaches a manager whose members are going.
+    detail::SelfReference<WebImage> m_self { this };
 };
 
 }

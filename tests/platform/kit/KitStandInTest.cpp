@@ -74,3 +74,20 @@ TEST_F(KitStandInTest, ThePushClientAnswersPreparationsLaterWithItsStateAtThatTi
     EXPECT_TRUE(push.log().empty());
     EXPECT_FALSE(push.isStarted());
 }
+
+TEST_F(KitStandInTest, APreparationQueuedByAClientThatIsGoneNeverAnswers)
+{
+    std::vector<State> answers;
+    {
+        auto client = std::make_unique<kit::PushClient>();
+        client->unregisterDevice();
+        client->prepareForReRegistration([&](State s) { answers.push_back(s); });
+    }
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(answers.empty());
+
+    // The shared client still answers its own.
+    kit::PushClient::shared().prepareForReRegistration([&](State s) { answers.push_back(s); });
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(answers, std::vector<State> { State::Registered });
+}

@@ -1,3 +1,4 @@
+#include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/Digest.h"
 #include "platform/kit/WebImage.h"
 #include "platform/net/SessionManager.h"
@@ -9,6 +10,8 @@
 #include <webp/encode.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using kit::WebImage;
 
@@ -52,6 +55,14 @@ struct Outcome {
         };
     }
 };
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 void expectColour(const std::shared_ptr<gfx::Image>& image, int r, int g, int b, int tolerance = 0)
 {
@@ -248,4 +259,59 @@ TEST_F(WebImageTest, TheMemoryCacheDropsTheLeastRecentlyUsedImagesFirstByBytes)
     EXPECT_FALSE(manager.imageFromMemoryCacheForKey("too-big"));
     EXPECT_EQ(manager.memoryCost(), 800u);
     manager.setMaxMemoryCost(64u << 20);
+}
+
+TEST_F(WebImageTest, TheDiskCacheNeverWritesOrReadsThroughALink)
+{
+    namespace fs = std::filesystem;
+    const std::string address = "https://images.example/covers/b.png";
+    const std::string path = manager.cachePathForKey(address);
+    const std::string elsewhere = fnd::DataDirectory::path() + "/elsewhere";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::create_directories(manager.diskCacheDirectory());
+    std::ofstream(elsewhere + "/partial-target") << "theirs 1";
+    std::ofstream(elsewhere + "/final-target") << "theirs 2";
+    fs::create_symlink(elsewhere + "/partial-target", path + ".partial");
+    fs::create_symlink(elsewhere + "/final-target", path);
+
+    auto png = gfx::Image::withColor(gfx::Color(0, 0, 1), { 4, 4 })->pngData();
+    manager.storeImage(gfx::Image::decode(png), &png, address);
+
+    EXPECT_EQ(fileText(elsewhere + "/partial-target"), "theirs 1");
+    EXPECT_EQ(fileText(elsewhere + "/final-target"), "theirs 2");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".partial")));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(fileText(path), bytesText(png));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A link in the cached file's place is not read as the image either.
+    std::ofstream(elsewhere + "/image.png", std::ios::binary) << bytesText(png);
+    fs::remove(path);
+    fs::create_symlink(elsewhere + "/image.png", path);
+    manager.clearMemory();
+    EXPECT_FALSE(manager.imageFromDiskCacheForKey(address));
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(WebImageTest, LoadsOfAManagerThatIsGoneNeverComplete)
+{
+    server.route("GET", "/covers/a.png", LoopbackServer::Reply::text(pngOf(gfx::Color(1, 0, 0)), "image/png"));
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (int i = 0; i < 3; ++i)
+        views.push_back(ui::ImageView::create(gfx::Rect { 0, 0, 40, 40 }));
+    Outcome outcome;
+    {
+        WebImage own;
+        own.storeImage(gfx::Image::withColor(gfx::Color(0, 1, 0), { 4, 4 }), nullptr, "in-memory");
+        own.setImageWithURL(views[0], "in-memory", placeholder, outcome.callback()); // completes on the loop
+        own.setImageWithURL(views[1], "not a web address", placeholder, outcome.callback()); // fails on the loop
+        own.setImageWithURL(views[2], url("covers/a.png"), placeholder, outcome.callback()); // reads the disk on the loop
+    }
+    dispatch::RunLoop::main().runUntilIdle();
+    advance(1);
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(outcome.calls, 0);
+    EXPECT_EQ(views[2]->image(), placeholder);
+    EXPECT_TRUE(server.requestsTo("/covers/a.png").empty());
 }
