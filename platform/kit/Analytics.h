@@ -11,7 +11,8 @@ namespace kit {
 // Stands in for the analytics-events service. Every event is kept in memory (events()) and
 // appended as one JSON line to <data>/Reports/analytics.log (owner-only):
 // {"event": "login", "method": ..., "attributes": {...}}. Attributes whose keys look like
-// secrets (passwords, cookies, tokens, authorisation, message bodies) are dropped first.
+// secrets (passwords, cookies, tokens, sessions, keys, signatures, one-time codes, message
+// bodies) are dropped first, also inside errors, whose reply bytes are dropped too.
 // Main thread only.
 class Analytics {
 public:

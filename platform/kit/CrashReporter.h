@@ -12,7 +12,8 @@ namespace kit {
 // Stands in for the crash-reporting service: it labels reports with a user and custom keys.
 // Every call is kept in memory (records()) and appended as one JSON line to
 // <data>/Reports/crash-reporter.log (owner-only). Keys that look like secrets (passwords,
-// cookies, tokens, authorisation, message bodies) are dropped before anything is kept.
+// cookies, tokens, sessions, keys, signatures, one-time codes, message bodies) are dropped
+// before anything is kept, also inside errors, whose reply bytes are dropped too.
 // Main thread only.
 class CrashReporter {
 public:

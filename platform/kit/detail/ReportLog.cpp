@@ -1,49 +1,116 @@
 #include "platform/kit/detail/ReportLog.h"
 
 #include "platform/foundation/DataDirectory.h"
+#include "platform/foundation/Error.h"
 
 #include <array>
 #include <cctype>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kit::detail {
 
+namespace {
+
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The words of a key in lower case: "loginPass" gives login, pass; "X-Api-Key" and "APIKey"
+// give (x,) api, key; "sms_code2" gives sms, code, 2.
+std::vector<std::string> wordsOf(std::string_view key)
+{
+    std::vector<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty())
+            words.push_back(std::move(word));
+        word.clear();
+    };
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        char c = key[i];
+        if (!isLower(c) && !isUpper(c) && !isDigit(c)) {
+            flush();
+            continue;
+        }
+        if (!word.empty()) {
+            char previous = key[i - 1];
+            bool next = i + 1 < key.size() && isLower(key[i + 1]);
+            if ((isUpper(c) && (isLower(previous) || (isUpper(previous) && next))) || isDigit(c) != isDigit(previous))
+                flush();
+        }
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    flush();
+    return words;
+}
+
+}
+
 bool looksLikeSecretKey(std::string_view key)
 {
-    std::string lower;
-    for (char c : key) {
-        if (c == '_' || c == '-' || c == ' ')
-            continue;
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    static constexpr std::array<std::string_view, 8> secrets { "password", "passwd", "pwd", "loginpass", "cookie", "token",
-        "authorization", "body" };
-    for (auto secret : secrets) {
-        if (lower.find(secret) != std::string::npos)
+    auto words = wordsOf(key);
+    std::string joined;
+    for (auto& word : words)
+        joined += word;
+    // Anywhere in the key, whatever the separators.
+    static constexpr std::array<std::string_view, 30> parts { "password", "passwd", "passphrase", "pwd", "loginpass",
+        "cookie", "token", "authorization", "authorisation", "body", "secret", "credential", "privatekey", "apikey", "appkey",
+        "accesskey", "secretkey", "signingkey", "sessionid", "sessionkey", "signature", "captcha", "smscode", "verifycode",
+        "verificationcode", "checkcode", "validcode", "validatecode", "authcode", "securitycode" };
+    for (auto part : parts) {
+        if (joined.find(part) != std::string::npos)
             return true;
+    }
+    // Whole words only: "auth" but not "author", "sign" but not "signal" or "design".
+    static constexpr std::array<std::string_view, 9> wholeWords { "pass", "pin", "sid", "auth", "session", "sign", "otp", "cvv",
+        "vcode" };
+    for (auto& word : words) {
+        for (auto whole : wholeWords) {
+            if (word == whole)
+                return true;
+        }
     }
     return false;
 }
 
-fnd::Value withoutSecrets(const fnd::Value& value)
+namespace {
+
+// Inside an error's user info, reply bytes and objects (the response) are dropped as well.
+fnd::Value filtered(const fnd::Value& value, bool insideError)
 {
     if (value.isDictionary()) {
         fnd::Value clean = fnd::Value::dictionary();
         for (const auto& [key, member] : value.members()) {
-            if (!looksLikeSecretKey(key))
-                clean.set(key, withoutSecrets(member));
+            if (looksLikeSecretKey(key))
+                continue;
+            if (insideError && (member.isData() || member.isObject()))
+                continue;
+            clean.set(key, filtered(member, insideError));
         }
         return clean;
     }
     if (value.isArray()) {
         fnd::Value clean = fnd::Value::array();
-        for (const auto& item : value.items())
-            clean.append(withoutSecrets(item));
+        for (const auto& item : value.items()) {
+            if (insideError && (item.isData() || item.isObject()))
+                continue;
+            clean.append(filtered(item, insideError));
+        }
         return clean;
     }
+    if (auto error = value.asError())
+        return fnd::Value(fnd::Error(error->domain(), error->code(), filtered(error->userInfo(), true)));
     return value;
+}
+
+}
+
+fnd::Value withoutSecrets(const fnd::Value& value)
+{
+    return filtered(value, false);
 }
 
 std::string reportPath(const std::string& fileName)

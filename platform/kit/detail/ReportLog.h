@@ -8,11 +8,14 @@
 // Internal to platform/kit: what the crash reporter and the analytics stand-ins share.
 namespace kit::detail {
 
-// True for a key that names a secret or a message body ("password", "loginPass", "Cookie",
-// "access_token", "Authorization", "body", ...), compared without case.
+// True for a key that names a secret or a message body, compared without case and separators:
+// passwords ("password", "loginPass", "pwd"), cookies, tokens, authorisation ("Authorization",
+// "auth"), sessions ("sessionId", "sid"), keys ("apiKey", "appKey", "privateKey"), signatures
+// ("sign"), one-time codes ("smsCode", "captcha", "verifyCode", "otp"), credentials, secrets and
+// bodies. Short names count as whole words only ("auth" but not "author").
 bool looksLikeSecretKey(std::string_view key);
-// The value without the members whose keys look like secrets, at every depth of dictionaries
-// and arrays.
+// The value without the members whose keys look like secrets, at every depth of dictionaries,
+// arrays and errors; an error's user info also loses the reply bytes and objects it carries.
 fnd::Value withoutSecrets(const fnd::Value&);
 // Appends one line of JSON to <data>/Reports/<fileName> (folder 0700, file 0600). False when
 // the file cannot be written.

@@ -1,6 +1,8 @@
 #include "platform/foundation/DataDirectory.h"
 #include "platform/kit/Analytics.h"
 #include "platform/kit/CrashReporter.h"
+#include "platform/kit/detail/ReportLog.h"
+#include "platform/foundation/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,59 @@ TEST_F(ReporterTest, CrashReporterLabelsReportsAndDropsSecretKeys)
     EXPECT_EQ(lines[1]["value"].stringValue(), "13800000000");
     EXPECT_EQ(lines[3]["key"].stringValue(), "Git Rev");
     EXPECT_EQ(fileText(reportFile(kit::CrashReporter::LogFileName)).find("hunter2"), std::string::npos);
+}
+
+TEST(SecretKeys, NamesOfSecretsAreKnownInEverySpelling)
+{
+    const char* secrets[] = { "password", "newPassword", "PASSWD", "pwd", "loginPass", "pass", "Cookie", "Set-Cookie",
+        "access_token", "refreshToken", "Authorization", "auth", "X-Auth-Token", "authCode", "body", "requestBody", "secret",
+        "clientSecret", "app_secret", "sessionId", "session", "JSESSIONID", "session_key", "sid", "apiKey", "api_key", "APIKey",
+        "X-Api-Key", "appKey", "accessKey", "privateKey", "private_key", "sign", "signature", "reqSign", "smsCode", "sms_code",
+        "captcha", "captchaCode", "verifyCode", "verificationCode", "checkCode", "vcode", "otp", "pin", "credential",
+        "credentials", "passphrase" };
+    for (const char* key : secrets)
+        EXPECT_TRUE(kit::detail::looksLikeSecretKey(key)) << key;
+    const char* plain[] = { "regionId", "deviceId", "query", "page", "code", "errorCode", "goodsCode", "author", "designer",
+        "signal", "passenger", "compass", "keyword", "sessions", "shopId", "NetStatusCode", "NSLocalizedDescription",
+        "NSErrorFailingURLStringKey", "spinner" };
+    for (const char* key : plain)
+        EXPECT_FALSE(kit::detail::looksLikeSecretKey(key)) << key;
+}
+
+TEST_F(ReporterTest, ErrorsLoseTheirSecretsAndTheReplyTheyCarry)
+{
+    std::string login = R"({"loginName":"13800000000","loginPass":"hunter2-a"})";
+    fnd::Value underlying = fnd::Error("NSURLErrorDomain", -1011,
+        fnd::Value::dictionary({ { "token", "hunter2-b" }, { "reason", "refused" } }));
+    fnd::Value error = fnd::Error("NSURLErrorDomain", -1011,
+        fnd::Value::dictionary({
+            { fnd::NSLocalizedDescriptionKey, "Request failed: internal server error (500)" },
+            { "NetStatusCode", 500 },
+            { "NetFailingURLResponseData", fnd::Bytes(login.begin(), login.end()) },
+            { "sessionId", "hunter2-c" },
+            { "detail", fnd::Value::dictionary({ { "apiKey", "hunter2-d" }, { "step", "login" } }) },
+            { "NSUnderlyingError", underlying },
+            { "history", fnd::Value::array({ fnd::Error("d", 1, fnd::Value::dictionary({ { "smsCode", "hunter2-e" } })) }) },
+        }));
+
+    auto& reporter = kit::CrashReporter::sharedInstance();
+    reporter.setObjectForKey(error, "lastError");
+    kit::Analytics::sharedInstance().logCustomEvent("failure", fnd::Value::dictionary({ { "errors", fnd::Value::array({ error }) } }));
+
+    auto kept = reporter.customKeys()["lastError"].asError();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->domain(), "NSURLErrorDomain");
+    EXPECT_EQ(kept->code(), -1011);
+    EXPECT_EQ(kept->userInfo().keys(),
+        (std::vector<std::string> { "NSLocalizedDescription", "NSUnderlyingError", "NetStatusCode", "detail", "history" }));
+    EXPECT_EQ(kept->userInfo()["detail"], fnd::Value::dictionary({ { "step", "login" } }));
+    EXPECT_EQ(kept->userInfo()["NSUnderlyingError"].asError()->userInfo(), fnd::Value::dictionary({ { "reason", "refused" } }));
+    EXPECT_EQ(kit::Analytics::sharedInstance().events()[0]["attributes"]["errors"][0], reporter.customKeys()["lastError"]);
+
+    for (const char* file : { kit::CrashReporter::LogFileName, kit::Analytics::LogFileName }) {
+        auto logged = fileText(reportFile(file));
+        EXPECT_NE(logged.find("internal server error"), std::string::npos) << file;
+        EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("NetFailingURLResponseData"), std::string::npos) << logged;
+    }
 }
