@@ -17,11 +17,13 @@ double safeWidth(double width)
 gfx::Size measured(const std::string& text, const gfx::Font& font, double maxWidth, double maxHeight,
     std::optional<gfx::LineBreakMode> mode)
 {
+    // Any width or height from the largest float up (FLT_MAX, DBL_MAX, infinity) means "no
+    // limit"; the layout copes with the huge ones below that.
+    auto limit = [](double v) { return std::isfinite(v) && v < FLT_MAX ? v : 0; };
     gfx::TextLayoutOptions options;
     options.font = font;
-    options.maxWidth = maxWidth;
-    // The largest float and double heights of the original mean "no limit".
-    options.maxHeight = std::isfinite(maxHeight) && maxHeight < FLT_MAX ? maxHeight : 0;
+    options.maxWidth = limit(maxWidth);
+    options.maxHeight = limit(maxHeight);
     if (mode)
         options.paragraph.lineBreakMode = *mode;
     return gfx::TextLayout(text, options).exactSize();

@@ -6,8 +6,9 @@
 
 #include <string>
 
-// Text measurement. A width is made safe by answering 0 for one that is infinite, not a number,
-// zero or below the smallest normal double; heights are answered as measured.
+// Text measurement. A width or height given as the largest float or more means no limit. A
+// measured width is made safe by answering 0 for one that is infinite, not a number, zero or
+// below the smallest normal double; heights are answered as measured.
 
 // One line in the font.
 gfx::Size safeSizeWithFont(const std::string& text, const gfx::Font&);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace gfx {
@@ -52,6 +53,17 @@ PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptio
             insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), s, e);
     }
     return list;
+}
+
+// Pango measures in ints of 1/1024 point, and so do the sums inside a layout. Lengths are
+// clamped to a quarter of that range before they are converted: a width of a billion points (a
+// caller's way of saying "no limit") stays far wider than any text, and the spacing is bounded
+// so that no number of lines can add up past the range.
+constexpr double maxLayoutPoints = double(std::numeric_limits<int>::max() / 4) / PANGO_SCALE;
+
+int pangoUnits(double points, double limit = maxLayoutPoints)
+{
+    return static_cast<int>(std::lround(std::clamp(points, 0.0, limit) * PANGO_SCALE));
 }
 
 bool isTruncating(LineBreakMode mode)
@@ -143,7 +155,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     ParagraphStyle style = text.paragraphStyle().value_or(options.paragraph);
     bool hasWidth = std::isfinite(options.maxWidth) && options.maxWidth > 0;
     if (hasWidth) {
-        pango_layout_set_width(m_layout, static_cast<int>(std::lround(options.maxWidth * PANGO_SCALE)));
+        pango_layout_set_width(m_layout, pangoUnits(options.maxWidth));
         pango_layout_set_wrap(m_layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     switch (style.alignment) {
@@ -153,12 +165,18 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     default: pango_layout_set_alignment(m_layout, PANGO_ALIGN_LEFT); break;
     }
     pango_layout_set_auto_dir(m_layout, FALSE);
-    if (style.lineSpacing > 0)
-        pango_layout_set_spacing(m_layout, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
 
     PangoAttrList* attrs = attributesFor(text, options);
     pango_layout_set_text(m_layout, text.string().data(), static_cast<int>(text.length()));
     pango_layout_set_attributes(m_layout, attrs);
+    if (style.lineSpacing > 0) {
+        // A text of n bytes has at most n + 1 lines, so at most n spacings. Only a spacing
+        // beyond that bound costs counting the real lines (spacing does not move the breaks).
+        double bound = maxLayoutPoints / double(text.length());
+        if (style.lineSpacing > bound)
+            bound = maxLayoutPoints / std::max(1, pango_layout_get_line_count(m_layout) - 1);
+        pango_layout_set_spacing(m_layout, pangoUnits(style.lineSpacing, bound));
+    }
 
     std::vector<LineBox> boxes = lineBoxes(m_layout);
     int total = static_cast<int>(boxes.size());

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -203,6 +204,21 @@ TEST(TextMeasurement, MaxWidthWrapsAndRoundsUpWhileTheOthersKeepMeasuredHeights)
     EXPECT_LT(limited.height, size.height);
     auto charWrapped = safeSizeWithFont(text, font, 100.0, gfx::LineBreakMode::CharWrap);
     EXPECT_LE(charWrapped.width, 100);
+}
+
+TEST(TextMeasurement, AHugeWidthIsNoLimitLikeAHugeHeight)
+{
+    auto font = gfx::Font::systemFontOfSize(15);
+    std::string text = "满99元包邮，活动商品限时特价，数量有限，先到先得。满99元包邮，活动商品限时特价。";
+    auto oneLine = safeSizeWithFont(text, font);
+    ASSERT_GT(oneLine.width, 200);
+    for (double huge : { 4194404.0, 1e9, 1e30, double(FLT_MAX), DBL_MAX, HUGE_VAL }) {
+        SCOPED_TRACE(huge);
+        EXPECT_EQ(safeSizeWithFont(text, font, huge), (gfx::Size { std::ceil(oneLine.width), std::ceil(oneLine.height) }));
+        EXPECT_EQ(safeSizeWithFont(text, font, huge, gfx::LineBreakMode::CharWrap), oneLine);
+        EXPECT_EQ(safeSizeWithFont(text, font, gfx::Size { huge, huge }), oneLine);
+        EXPECT_EQ(safeSizeWithFont(text, font, gfx::Size { huge, DBL_MAX }, gfx::LineBreakMode::WordWrap), oneLine);
+    }
 }
 
 TEST_F(ControllersTest, TopControllerThroughTabsNavigationPresentationAndChildren)

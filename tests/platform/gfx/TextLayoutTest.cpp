@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 using namespace gfx;
@@ -109,6 +110,50 @@ TEST(TextLayout, WrapsAtTheWidthAndRoundsUp)
     TextLayout loose(std::string(longText), spaced);
     EXPECT_EQ(loose.lineCount(), wrapped.lineCount());
     EXPECT_NEAR(loose.exactSize().height - wrapped.exactSize().height, 5.0 * (wrapped.lineCount() - 1), 0.01);
+}
+
+TEST(TextLayout, HugeWidthsAndSpacingsMeasureSensibly)
+{
+    // Three short paragraphs: without a width limit, one line each.
+    const std::string text = "第一行 one\n第二行 two\n第三行 three";
+    TextLayout natural(text, options(0));
+    ASSERT_EQ(natural.lineCount(), 3);
+    const Size plain = natural.exactSize();
+
+    struct Case {
+        double width;
+        double spacing;
+    };
+    const Case cases[] = {
+        { 1e6, 0 }, { 2.5e6, 0 }, { 4194404, 0 }, { 1e9, 0 }, { 1e12, 0 }, { 1e300, 0 }, { FLT_MAX, 0 }, { DBL_MAX, 0 },
+        { 0, 1e3 }, { 0, 1e6 }, { 0, 2e6 }, { 0, 1e9 }, { 0, DBL_MAX }, { 4194404, 1e9 }, { 1e12, 1e12 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "width " << c.width << ", spacing " << c.spacing);
+        TextLayoutOptions o = options(c.width);
+        o.paragraph.lineSpacing = c.spacing;
+        TextLayout layout(text, o);
+        const Size size = layout.exactSize();
+        // A width far wider than the text wraps nothing.
+        EXPECT_EQ(layout.lineCount(), 3);
+        EXPECT_DOUBLE_EQ(size.width, plain.width);
+        ASSERT_TRUE(std::isfinite(size.height));
+        if (c.spacing == 0) {
+            EXPECT_DOUBLE_EQ(size.height, plain.height);
+        } else {
+            // Spacing is kept up to far beyond any screen, and never turns the sum around.
+            EXPECT_GE(size.height, plain.height + 2 * std::min(c.spacing, 1e4) - 0.01);
+            EXPECT_LE(size.height, 2.2e6);
+        }
+    }
+
+    // A long text of few lines keeps a large spacing in full.
+    const std::string row(10000, 'm');
+    TextLayout longRows(row + "\n" + row + "\n" + row, options(0));
+    TextLayoutOptions spaced = options(0);
+    spaced.paragraph.lineSpacing = 100;
+    TextLayout longSpaced(row + "\n" + row + "\n" + row, spaced);
+    EXPECT_NEAR(longSpaced.exactSize().height - longRows.exactSize().height, 200, 0.01);
 }
 
 TEST(TextLayout, LimitsLinesAndTruncatesTheLastOne)
