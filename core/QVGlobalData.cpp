@@ -1,7 +1,6 @@
 #include "core/QVGlobalData.h"
 
 #include "core/QVKeyChainManager.h"
-#include "net/QVHostService.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -273,8 +272,14 @@ std::shared_ptr<rx::Command<fnd::Value, bool>> QVGlobalData::checkUpdateCMD()
 {
     if (m_checkUpdateCMD)
         return m_checkUpdateCMD;
-    m_checkUpdateCMD = rx::Command<fnd::Value, bool>::create([](const fnd::Value&) { return QVHostService::versionChecking(); });
     std::weak_ptr<QVGlobalData> weak = weak_from_this();
+    m_checkUpdateCMD = rx::Command<fnd::Value, bool>::create([weak](const fnd::Value&) {
+        auto self = weak.lock();
+        if (!self || !self->m_versionCheck)
+            return rx::Signal<bool>::empty();
+        auto check = self->m_versionCheck;
+        return check();
+    });
     m_updateSubscription = m_checkUpdateCMD->executionSignals().switchToLatest().subscribeNext([weak](const bool& newer) {
         if (!newer)
             return;

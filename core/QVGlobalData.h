@@ -42,6 +42,8 @@ public:
         std::string confirmURL;   // the store page in production, else the beta-distribution page
     };
     using UpdateAlertPresenter = std::function<void(const UpdateAlert&)>;
+    // Asks the API server whether a newer version exists: YES when the alert should show.
+    using VersionCheck = std::function<rx::Signal<bool>()>;
 
     static std::shared_ptr<QVGlobalData> sharedObj();
     // A new instance, initialised from the current settings as at start-up (sharedObj() makes
@@ -97,8 +99,10 @@ public:
 
     void initNetworkReachabilityManager();
 
-    // Runs checkUpdateCMD (refused while it runs).
+    // Runs checkUpdateCMD (refused while it runs). Each execution asks the version check that
+    // start-up installed; without one it completes at once with no answer.
     void checkAppUpdate();
+    void setVersionCheck(VersionCheck check) { m_versionCheck = std::move(check); }
     // Shows the update alert; does nothing until the alert layer installs one.
     void setUpdateAlertPresenter(UpdateAlertPresenter presenter) { m_updateAlertPresenter = std::move(presenter); }
 
@@ -127,4 +131,5 @@ private:
     bool m_isShowIntro { false };
     rx::Property<bool> m_isInitComplete { false };
     UpdateAlertPresenter m_updateAlertPresenter;
+    VersionCheck m_versionCheck;
 };

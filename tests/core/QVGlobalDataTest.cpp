@@ -244,3 +244,42 @@ TEST_F(QVGlobalDataTest, TheUserAgentIsTheWebViews)
     EXPECT_EQ(data->userAgent(), kit::WebView::create()->userAgent());
     EXPECT_THAT(data->userAgent(), testing::HasSubstr("AppleWebKit/"));
 }
+
+TEST_F(QVGlobalDataTest, TheUpdateCheckAsksTheInstalledVersionCheckAndAlertsOnYes)
+{
+    auto data = QVGlobalData::create();
+    std::vector<QVGlobalData::UpdateAlert> alerts;
+    data->setUpdateAlertPresenter([&](const QVGlobalData::UpdateAlert& alert) { alerts.push_back(alert); });
+    std::vector<bool> reported;
+    data->checkUpdateCMD()->executionSignals().subscribeNext([&](const rx::Signal<bool>& execution) {
+        execution.subscribeNext([&](const bool& newer) { reported.push_back(newer); });
+    });
+
+    // Until start-up installs a check, running it answers nothing and shows nothing.
+    data->checkAppUpdate();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(data->checkUpdateCMD()->isExecuting());
+
+    int asked = 0;
+    bool answer = false;
+    data->setVersionCheck([&] {
+        ++asked;
+        return rx::Signal<bool>::just(answer);
+    });
+    data->checkAppUpdate();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(reported, std::vector<bool> { false });
+    EXPECT_TRUE(alerts.empty());
+
+    answer = true;
+    data->checkAppUpdate();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(reported, (std::vector<bool> { false, true }));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "有新的版本");
+    EXPECT_EQ(alerts[0].confirmURL, fnd::Bundle::mainBundle().storeURL());
+}

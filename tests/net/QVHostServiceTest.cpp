@@ -20,6 +20,7 @@ protected:
     // The Command's values, and the alerts it asked for.
     void watchUpdateCheck()
     {
+        global->setVersionCheck([] { return QVHostService::versionChecking(); });
         global->checkUpdateCMD()->executionSignals().subscribeNext([this](const rx::Signal<bool>& execution) {
             execution.subscribeNext([this](const bool& newer) { reported.push_back(newer); });
         });

@@ -1,4 +1,4 @@
-#include "core/QVManageViewModel.h"
+#include "shell/QVManageViewModel.h"
 
 #include "core/QVGlobalData.h"
 #include "platform/kit/Analytics.h"

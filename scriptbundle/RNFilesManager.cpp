@@ -1,6 +1,6 @@
-#include "core/RNFilesManager.h"
+#include "scriptbundle/RNFilesManager.h"
 
-#include "core/NSFileManagerUtils.h"
+#include "scriptbundle/NSFileManagerUtils.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringUtils.h"

@@ -1,4 +1,4 @@
-#include "core/RNZipArchive.h"
+#include "scriptbundle/RNZipArchive.h"
 
 #include <minizip/unzip.h>
 

@@ -1,5 +1,5 @@
-#include "core/NSFileManagerUtils.h"
-#include "core/RNFilesManager.h"
+#include "scriptbundle/NSFileManagerUtils.h"
+#include "scriptbundle/RNFilesManager.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/platform/foundation/ScopedEnvironment.h"
 

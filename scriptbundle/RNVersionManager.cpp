@@ -1,8 +1,8 @@
-#include "core/RNVersionManager.h"
+#include "scriptbundle/RNVersionManager.h"
 
 #include "core/QVGlobalData.h"
-#include "core/RNFilesManager.h"
-#include "core/RNZipArchive.h"
+#include "scriptbundle/RNFilesManager.h"
+#include "scriptbundle/RNZipArchive.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"

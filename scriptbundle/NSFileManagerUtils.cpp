@@ -1,4 +1,4 @@
-#include "core/NSFileManagerUtils.h"
+#include "scriptbundle/NSFileManagerUtils.h"
 
 #include "platform/foundation/FileManager.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "ui/QVInstallUpdateAlert.h"
+#include "shell/SessionWiring.h"
 #include "ui/UIViewController+Utils.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ protected:
         screen = ui::ViewController::create();
         window->setRootViewController(ui::NavigationController::create(screen));
         server->route("GET", "/api/client/lastVersion", Reply::json(R"({"data":{"code":200,"version":"99.0"}})"));
-        QVInstallUpdateAlert(global);
+        wireSession(global);
     }
     void TearDown() override
     {

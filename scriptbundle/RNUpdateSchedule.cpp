@@ -1,7 +1,7 @@
-#include "core/RNUpdateSchedule.h"
+#include "scriptbundle/RNUpdateSchedule.h"
 
-#include "core/RNFilesManager.h"
-#include "core/RNVersionManager.h"
+#include "scriptbundle/RNFilesManager.h"
+#include "scriptbundle/RNVersionManager.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Date.h"
 #include "platform/rx/Interval.h"
