@@ -1,0 +1,4 @@
+#pragma once
+
+#include "detail/Helper.h"
+#include "mid/Mid.h"
