@@ -1,6 +1,7 @@
 #include "scriptbundle/RNFilesManager.h"
 
 #include "scriptbundle/NSFileManagerUtils.h"
+#include "scriptbundle/detail/PrivateFolders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringUtils.h"
@@ -40,10 +41,13 @@ bool isLower(const std::string& a, const std::string& b)
     return fnd::numericCompare(a, b) < 0;
 }
 
-void ensureDirectory(const std::string& path)
+// base/relative, made owner-only at every level when missing; a file standing there is deleted first.
+std::string ensureDirectory(const std::string& base, const std::string& relative)
 {
-    if (!RNFilesManager::isDirExist(path))
-        fnd::FileManager::defaultManager().createDirectoryAtPath(path, true);
+    std::string path = base + "/" + relative;
+    RNFilesManager::isDirExist(path);
+    scriptbundle::detail::makePrivateFolders(base, relative);
+    return path;
 }
 
 // The dictionary of a config file plus "isBuiltIn" and "bundlePath"; absent when unreadable.
@@ -151,15 +155,14 @@ std::vector<std::string> RNFilesManager::supersededVersions(const std::vector<st
 
 std::string RNFilesManager::homeDirectory()
 {
-    std::string path;
+    std::string library;
     {
         std::lock_guard lock(m_mutex);
-        if (m_homeDirectory.empty())
-            m_homeDirectory = getLibraryDirectory() + "/" + kRNBundleFolderName;
-        path = m_homeDirectory;
+        if (m_libraryDirectory.empty())
+            m_libraryDirectory = getLibraryDirectory();
+        library = m_libraryDirectory;
     }
-    ensureDirectory(path);
-    return path;
+    return ensureDirectory(library, kRNBundleFolderName);
 }
 
 std::optional<std::string> RNFilesManager::lastBundleVer()
@@ -185,15 +188,14 @@ std::optional<std::string> RNFilesManager::bundlePath()
 
 std::string RNFilesManager::tmpDirectory()
 {
-    std::string path;
+    std::string scratch;
     {
         std::lock_guard lock(m_mutex);
-        if (m_tmpDirectory.empty())
-            m_tmpDirectory = fnd::FileManager::defaultManager().temporaryDirectory() + "/" + kRNBundleFolderName;
-        path = m_tmpDirectory;
+        if (m_scratchDirectory.empty())
+            m_scratchDirectory = fnd::FileManager::defaultManager().temporaryDirectory();
+        scratch = m_scratchDirectory;
     }
-    ensureDirectory(path);
-    return path;
+    return ensureDirectory(scratch, kRNBundleFolderName);
 }
 
 fnd::Value RNFilesManager::appBundleConfig()
@@ -238,18 +240,16 @@ std::string RNFilesManager::currentBundlePath()
 
 std::string RNFilesManager::createTmpDirWithVer(const std::string& version)
 {
-    std::string path = tmpDirectory() + "/" + version;
-    ensureDirectory(path);
-    return path;
+    std::string tmp = tmpDirectory();
+    ensureDirectory(tmp, kRNArchivesFolderName);
+    return ensureDirectory(tmp, std::string(kRNArchivesFolderName) + "/" + version);
 }
 
 std::string RNFilesManager::cleanUnzipTmpDir()
 {
-    std::string path = tmpDirectory() + "/" + kRNUnzipFolderName;
-    auto& fm = fnd::FileManager::defaultManager();
-    fm.removeItemAtPath(path);
-    fm.createDirectoryAtPath(path, true);
-    return path;
+    std::string tmp = tmpDirectory();
+    fnd::FileManager::defaultManager().removeItemAtPath(tmp + "/" + kRNUnzipFolderName);
+    return ensureDirectory(tmp, kRNUnzipFolderName);
 }
 
 bool RNFilesManager::cleanOldBundle()

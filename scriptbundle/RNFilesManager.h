@@ -14,10 +14,14 @@ inline constexpr const char* kRNBundleFolderName = "com.corvane";
 inline constexpr const char* kRNBundleConfigName = "Corvane.json";
 inline constexpr const char* kRNBundleScriptName = "Corvane.jsbundle";
 inline constexpr const char* kRNUnzipFolderName = "bundle";
+// The folder of tmp/com.corvane that holds one folder per version being downloaded, so that no
+// version name can be taken for the unpack folder.
+inline constexpr const char* kRNArchivesFolderName = "archives";
 
 // The script bundle's folders: Library/com.corvane/<version>/ holds installed versions
-// (Corvane.json, Corvane.jsbundle and their assets), tmp/com.corvane/<version>/ the archives of a
-// version being downloaded and tmp/com.corvane/bundle/ the unpack target of the hot update.
+// (Corvane.json, Corvane.jsbundle and their assets), tmp/com.corvane/archives/<version>/ the
+// archives of a version being downloaded and tmp/com.corvane/bundle/ the unpack target of the hot
+// update. Every folder made here is owner-only (0700) at every level and never made through a link.
 // Decides which bundle runs: the highest installed version when it is complete and newer than
 // the built-in one, else the built-in one.
 //
@@ -61,7 +65,7 @@ public:
     fnd::Value currentBundleConfig();
     std::string currentBundlePath();
 
-    // tmp/com.corvane/<version>, created when missing.
+    // tmp/com.corvane/archives/<version>, created when missing.
     std::string createTmpDirWithVer(const std::string& version);
     // tmp/com.corvane/bundle, emptied.
     std::string cleanUnzipTmpDir();
@@ -75,6 +79,6 @@ private:
     RNFilesManager() = default;
 
     std::mutex m_mutex;
-    std::string m_homeDirectory;
-    std::string m_tmpDirectory;
+    std::string m_libraryDirectory;
+    std::string m_scratchDirectory;
 };

@@ -332,7 +332,7 @@ void RNVersionManager::finishDownloadTasksWithVer(const std::string& version)
     std::string installed = files->homeDirectory() + "/" + version;
     fm.removeItemAtPath(installed);
     fm.moveItemAtPath(unpacked, installed);
-    fm.removeItemAtPath(files->tmpDirectory() + "/" + version);
+    fm.removeItemAtPath(files->tmpDirectory() + "/" + kRNArchivesFolderName + "/" + version);
     m_downloadList.reset();
     endRun();
 }

@@ -16,9 +16,10 @@ class SessionManager;
 
 // Keeps the script bundle up to date. A run asks the API server ("/api/react/config/query")
 // whether a newer bundle exists; when one is offered it downloads the bundle and asset archives
-// into tmp/com.corvane/<version>/ (files already there are kept), checks each against the MD5
-// digest its name carries, unpacks them all into tmp/com.corvane/bundle/ and installs that folder
-// as Library/com.corvane/<version>/. Every failure simply ends the run; the next check tries again.
+// into tmp/com.corvane/archives/<version>/ (files already there are kept), checks each against
+// the MD5 digest its name carries, unpacks them all into tmp/com.corvane/bundle/ and installs
+// that folder as Library/com.corvane/<version>/. Every failure simply ends the run; the next
+// check tries again.
 //
 // What the server sends is checked before it is used: the version must be plain text (letters,
 // digits, ".", "-", "_", not "." or ".."), every archive URL must be https and end in

@@ -1,5 +1,7 @@
 #include "scriptbundle/RNZipArchive.h"
 
+#include "scriptbundle/detail/PrivateFolders.h"
+
 #include <minizip/unzip.h>
 
 #include <cerrno>
@@ -48,24 +50,19 @@ bool readEntry(unzFile archive, Entry& entry)
     return true;
 }
 
-bool makeFolders(const std::filesystem::path& folder)
+// The folders of an entry's relative folder inside the destination, each one 0700, never through a link.
+bool makeFolders(const std::filesystem::path& destination, const std::filesystem::path& relativeFolder)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)))
-        return true;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return false;
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-    return !ec;
+    return scriptbundle::detail::makePrivateFolders(destination.string(), relativeFolder.string());
 }
 
-bool writeCurrentEntry(unzFile archive, const std::filesystem::path& target)
+bool writeCurrentEntry(unzFile archive, const std::filesystem::path& destination, const std::filesystem::path& relative)
 {
-    if (!makeFolders(target.parent_path()))
+    if (!makeFolders(destination, relative.parent_path()))
         return false;
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         return false;
+    auto target = destination / relative;
     // O_NOFOLLOW: a link standing at the target is never written through.
     int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -149,8 +146,8 @@ bool RNZipArchive::unzipFileAtPath(const std::string& archivePath, const std::st
     status = unzGoToFirstFile(archive.get());
     while (status == UNZ_OK && index < entries.size()) {
         auto& entry = entries[index++];
-        auto target = (destination / entry.name).lexically_normal();
-        bool ok = entry.isDirectory ? makeFolders(target) : writeCurrentEntry(archive.get(), target);
+        auto relative = std::filesystem::path(entry.name).lexically_normal();
+        bool ok = entry.isDirectory ? makeFolders(destination, relative) : writeCurrentEntry(archive.get(), destination, relative);
         if (!ok)
             return false;
         status = unzGoToNextFile(archive.get());

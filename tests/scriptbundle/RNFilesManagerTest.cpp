@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,6 +23,21 @@ void writeFile(const fs::path& path, const std::string& content)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The mode bits of a folder, read without following a link.
+unsigned folderMode(const fs::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << path;
+    return st.st_mode & 07777;
 }
 
 std::vector<std::string> sorted(std::vector<std::string> names)
@@ -243,20 +259,60 @@ TEST_F(RNFilesManagerTest, CleanUpOnDiskFollowsTheDirectoryListing)
 TEST_F(RNFilesManagerTest, TemporaryFolders)
 {
     fs::path tmp = fs::path(fnd::FileManager::defaultManager().temporaryDirectory()) / "com.corvane";
+    fs::path archives = tmp / "archives";
     EXPECT_EQ(files->tmpDirectory(), tmp.string());
-    EXPECT_EQ(files->createTmpDirWithVer("7"), (tmp / "7").string());
-    EXPECT_TRUE(fs::is_directory(tmp / "7"));
+    EXPECT_EQ(files->createTmpDirWithVer("7"), (archives / "7").string());
+    EXPECT_TRUE(fs::is_directory(archives / "7"));
 
     writeFile(tmp / "bundle" / "old" / "Corvane.json", "{}");
     EXPECT_EQ(files->cleanUnzipTmpDir(), (tmp / "bundle").string());
     EXPECT_TRUE(fs::is_directory(tmp / "bundle"));
     EXPECT_TRUE(fs::is_empty(tmp / "bundle"));
-    EXPECT_TRUE(fs::is_directory(tmp / "7")) << "only the unpack folder is emptied";
+    EXPECT_TRUE(fs::is_directory(archives / "7")) << "only the unpack folder is emptied";
 
     // A file standing where the version folder goes is replaced by the folder.
-    writeFile(tmp / "8", "x");
+    writeFile(archives / "8", "x");
     files->createTmpDirWithVer("8");
-    EXPECT_TRUE(fs::is_directory(tmp / "8"));
+    EXPECT_TRUE(fs::is_directory(archives / "8"));
+
+    // Versions named like the fixed folders get folders of their own.
+    for (const char* version : { "bundle", "archives" }) {
+        SCOPED_TRACE(version);
+        writeFile(archives / version / "a.zip", "archive");
+        files->cleanUnzipTmpDir();
+        EXPECT_EQ(readFile(archives / version / "a.zip"), "archive") << "cleaning the unpack folder keeps the downloads";
+        EXPECT_EQ(files->createTmpDirWithVer(version), (archives / version).string());
+        EXPECT_TRUE(fs::is_empty(tmp / "bundle"));
+    }
+}
+
+TEST_F(RNFilesManagerTest, EveryFolderMadeIsOwnerOnlyAndNeverMadeThroughALink)
+{
+    mode_t previous = ::umask(022);
+    fs::path library = fnd::FileManager::defaultManager().libraryDirectory();
+    fs::path tmp = fs::path(fnd::FileManager::defaultManager().temporaryDirectory()) / "com.corvane";
+    files->homeDirectory();
+    files->createTmpDirWithVer("7");
+    files->cleanUnzipTmpDir();
+    for (auto& folder : { library / "com.corvane", tmp, tmp / "archives", tmp / "archives" / "7", tmp / "bundle" }) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(folderMode(folder), 0700u);
+    }
+
+    // A wider folder left from before is narrowed when it is used again.
+    fs::permissions(tmp / "archives" / "7", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    files->createTmpDirWithVer("7");
+    EXPECT_EQ(folderMode(tmp / "archives" / "7"), 0700u);
+
+    // A link standing where a folder goes is not followed: nothing is made or changed behind it.
+    fs::path elsewhere = fs::path(data->path()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::owner_all | fs::perms::group_all);
+    fs::create_directory_symlink(elsewhere, tmp / "archives" / "9");
+    files->createTmpDirWithVer("9");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(fs::status(elsewhere).permissions() & fs::perms::all, fs::perms::owner_all | fs::perms::group_all);
+    ::umask(previous);
 }
 
 TEST_F(RNFilesManagerTest, PathsAreKeptForTheManagersLife)

@@ -140,6 +140,27 @@ TEST_F(RNZipArchiveTest, UnpacksFilesAndFoldersReplacingFilesOfTheSameName)
     EXPECT_EQ(fs::status(destination / "Corvane.json").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(RNZipArchiveTest, FoldersAreOwnerOnlyAtEveryLevelAndNeverEnteredThroughALink)
+{
+    mode_t previous = ::umask(022);
+    ASSERT_TRUE(unzip({ { "assets/", "" }, { "assets/icons/small/a.png", "a" }, { "fonts/cjk/f.ttf", "f" } }));
+    for (const char* folder : { "assets", "assets/icons", "assets/icons/small", "fonts", "fonts/cjk" }) {
+        SCOPED_TRACE(folder);
+        struct stat st {};
+        ASSERT_EQ(::lstat((destination / folder).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+
+    // A folder of the archive that stands as a link in the destination is not written through.
+    fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, destination / "linked");
+    EXPECT_FALSE(unzip({ { "linked/inner/b.txt", "b" } }));
+    EXPECT_FALSE(unzip({ { "linked/c.txt", "c" } }));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    ::umask(previous);
+}
+
 TEST_F(RNZipArchiveTest, EntriesThatLeaveTheFolderRefuseTheWholeArchive)
 {
     struct Case {
@@ -349,7 +370,7 @@ TEST_F(RNVersionManagerTest, AnOfferedVersionIsDownloadedCheckedUnpackedAndInsta
     EXPECT_EQ(namesIn(home / "7"), (std::vector<std::string> { "Corvane.jsbundle", "Corvane.jsbundle.map", "Corvane.json", "assets",
                                        "assets/icons", "assets/icons/a.png", "fonts", "fonts/f.ttf" }));
     EXPECT_EQ(readFile(home / "7" / "assets/icons/a.png"), "icon a");
-    EXPECT_FALSE(fs::exists(tmp / "7"));
+    EXPECT_FALSE(fs::exists(tmp / "archives" / "7"));
     EXPECT_FALSE(fs::exists(tmp / "bundle")) << "the unpack folder became the version folder";
     EXPECT_FALSE(manager->downloadList());
 
@@ -364,11 +385,67 @@ TEST_F(RNVersionManagerTest, AnOfferedVersionIsDownloadedCheckedUnpackedAndInsta
     EXPECT_EQ(server->requestsTo(kQueryPath).back().params.at("bundleV"), "7");
 }
 
+TEST_F(RNVersionManagerTest, VersionsNamedLikeTheWorkingFoldersInstallLikeAnyOther)
+{
+    for (std::string version : { "bundle", "archives", "com.corvane" }) {
+        SCOPED_TRACE(version);
+        offer(update(version, publish(bundleArchive(version, { { "assets/a.png", "a" } }))));
+        std::size_t before = fileRequests();
+
+        check();
+
+        EXPECT_EQ(fileRequests(), before + 1);
+        EXPECT_EQ(readFile(home / version / "Corvane.jsbundle"), "// bundle " + version);
+        EXPECT_EQ(readFile(home / version / "assets/a.png"), "a");
+        EXPECT_FALSE(fs::exists(tmp / "archives" / version)) << "the downloads are cleaned up";
+        EXPECT_FALSE(fs::exists(tmp / "bundle" / "Corvane.json"));
+    }
+}
+
+TEST_F(RNVersionManagerTest, EveryFolderOfAnInstallIsOwnerOnly)
+{
+    mode_t previous = ::umask(022);
+    installVersion5();
+    std::string bundle = bundleArchive("7", { { "assets/icons/a.png", "icon a" } });
+    std::string fonts = makeZip({ { "fonts/", "" }, { "fonts/cjk/f.ttf", "font" } }, root / "scratch");
+    // The download of the fonts waits, so that the folders of a download in progress can be seen.
+    std::string fontsPath = "/files/" + fnd::Digest::md5(fonts) + ".zip";
+    auto gate = server->hold("GET", fontsPath, LoopbackServer::Reply::text(fonts, "application/zip"));
+    offer(update("7", publish(bundle), fnd::Value::array({ server->baseURL() + fontsPath.substr(1) })));
+
+    manager->checkBundleUpgrade();
+    ASSERT_TRUE(runUntil([&] { return !server->requestsTo(fontsPath).empty(); }, 600));
+    ASSERT_TRUE(gate->waitForArrival());
+    std::vector<fs::path> folders { home, tmp, tmp / "archives", tmp / "archives" / "7" };
+    for (auto& folder : folders) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    gate->release();
+    EXPECT_TRUE(runUntil([&] { return !manager->isChecking(); }, 600));
+    drain();
+
+    ASSERT_TRUE(fs::exists(home / "7" / "fonts/cjk/f.ttf"));
+    std::vector<fs::path> installed { home, home / "7", tmp, tmp / "archives" };
+    for (auto& entry : fs::recursive_directory_iterator(home / "7")) {
+        if (entry.is_directory())
+            installed.push_back(entry.path());
+    }
+    EXPECT_EQ(installed.size(), 8u) << "assets, assets/icons, fonts and fonts/cjk besides the named folders";
+    for (auto& folder : installed) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    ::umask(previous);
+}
+
 TEST_F(RNVersionManagerTest, ArchivesAlreadyDownloadedAreNotFetchedAgain)
 {
     std::string bundle = bundleArchive("7");
     std::string name = fnd::Digest::md5(bundle) + ".zip";
-    writeFile(tmp / "7" / name, bundle);
+    writeFile(tmp / "archives" / "7" / name, bundle);
     // Not routed: a download would fail.
     offer(update("7", server->baseURL() + "files/" + name));
 
@@ -376,7 +453,7 @@ TEST_F(RNVersionManagerTest, ArchivesAlreadyDownloadedAreNotFetchedAgain)
 
     EXPECT_EQ(fileRequests(), 0u);
     EXPECT_TRUE(fs::exists(home / "7" / "Corvane.jsbundle"));
-    EXPECT_FALSE(fs::exists(tmp / "7"));
+    EXPECT_FALSE(fs::exists(tmp / "archives" / "7"));
 }
 
 TEST_F(RNVersionManagerTest, ArchivesThatFailTheirCheckOrUnpackingAreDeleted)
@@ -399,7 +476,7 @@ TEST_F(RNVersionManagerTest, ArchivesThatFailTheirCheckOrUnpackingAreDeleted)
         std::size_t before = fileRequests();
         check();
         EXPECT_EQ(fileRequests(), before + 1);
-        EXPECT_FALSE(fs::exists(tmp / "7" / c.fileName)) << "deleted, so that the next run fetches it again";
+        EXPECT_FALSE(fs::exists(tmp / "archives" / "7" / c.fileName)) << "deleted, so that the next run fetches it again";
         expectVersion5Untouched();
     }
 }
@@ -456,7 +533,7 @@ TEST_F(RNVersionManagerTest, AFailedDownloadCancelsTheOthersOnceAndLeavesTheNext
     slowGate->release();
     drain();
     EXPECT_EQ(server->requestsTo(kQueryPath).size(), 2u);
-    EXPECT_TRUE(namesIn(tmp / "7").empty()) << "cancelled downloads leave no file";
+    EXPECT_TRUE(namesIn(tmp / "archives" / "7").empty()) << "cancelled downloads leave no file";
     EXPECT_FALSE(fs::exists(home / "7"));
 }
 
@@ -537,8 +614,8 @@ TEST_F(RNVersionManagerTest, UnsafeOffersInstallNothing)
         EXPECT_FALSE(fs::exists(root / "escape.txt"));
         EXPECT_FALSE(fs::exists(tmp / "escape.txt"));
         for (auto& name : namesIn(tmp))
-            EXPECT_TRUE(name == "7" || name == "bundle" || name.rfind("bundle/", 0) == 0) << name;
-        EXPECT_TRUE(namesIn(tmp / "7").empty()) << "a refused archive is deleted";
+            EXPECT_TRUE(name == "archives" || name == "archives/7" || name == "bundle" || name.rfind("bundle/", 0) == 0) << name;
+        EXPECT_TRUE(namesIn(tmp / "archives" / "7").empty()) << "a refused archive is deleted";
     }
 }
 
