@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -24,6 +27,8 @@ namespace dispatch {
 namespace {
 
 constexpr auto ResetWaitCap = std::chrono::seconds(10);
+// The highest nice value: the lowest scheduling priority.
+constexpr int LowestPriority = 19;
 
 struct Item {
     TimerId id = 0;
@@ -33,6 +38,24 @@ struct Item {
 using Key = std::pair<TimeInterval, std::uint64_t>;
 
 std::array<std::atomic<Queue*>, 2> s_queues {};
+
+// Lowers the calling thread's scheduling priority by `steps` below the process's current value
+// (a process started niced keeps its workers below its other threads), up to the lowest one.
+void lowerPriority(int steps)
+{
+    auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    int current = getpriority(PRIO_PROCESS, thread);
+    if (current == -1 && errno != 0) {
+        std::fprintf(stderr, "dispatch: cannot read a background worker's priority: %s\n", std::strerror(errno));
+        return;
+    }
+    int lowered = std::min(current + steps, LowestPriority);
+    if (lowered == current)
+        return;
+    if (setpriority(PRIO_PROCESS, thread, lowered) != 0)
+        std::fprintf(stderr, "dispatch: cannot lower a background worker's priority to %d: %s\n", lowered, std::strerror(errno));
+}
 
 class GlobalQueue final : public Queue {
 public:
@@ -70,7 +93,7 @@ struct Queue::State {
     void work(int niceness)
     {
         if (niceness > 0)
-            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
+            lowerPriority(niceness);
 
         std::unique_lock lock(mutex);
         while (!stopping) {

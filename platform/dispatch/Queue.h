@@ -12,7 +12,8 @@ namespace dispatch {
 enum class Priority { Default, Background };
 
 // A global concurrent queue: tasks run on a shared pool of worker threads. Thread-safe.
-// Default has four workers; Background has two of its own at a lower scheduling priority (nice 10).
+// Default has four workers; Background has two of its own at a lower scheduling priority: ten nice
+// steps below the process's own (at most the lowest priority, nice 19).
 // A task counts as pending BackgroundWork from the moment it is posted (or, when delayed, released)
 // until it has returned.
 class Queue {

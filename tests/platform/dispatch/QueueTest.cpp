@@ -113,6 +113,9 @@ TEST_F(QueueTest, RunUntilJumpsToADelayedTaskThenWaitsForItsResult)
 
 TEST_F(QueueTest, BackgroundWorkersRunAtALowerPriority)
 {
+    // Holds when the tests themselves run niced ("nice -n 10 ctest") as well.
+    if (currentNiceness() >= 19)
+        GTEST_SKIP() << "the process already runs at the lowest priority";
     std::atomic<int> normal { 0 }, background { 0 };
     Queue::global().post([&] {
         normal = currentNiceness();
@@ -124,6 +127,7 @@ TEST_F(QueueTest, BackgroundWorkersRunAtALowerPriority)
     });
     EXPECT_TRUE(runUntil([&] { return log.size() == 2; }));
     EXPECT_GT(background.load(), normal.load());
+    EXPECT_EQ(background.load(), std::min(normal.load() + 10, 19)) << "ten steps below the process's own priority";
 }
 
 TEST_F(QueueTest, ResetForTestingDropsWhatHasNotStarted)
