@@ -17,7 +17,9 @@ namespace rx {
 // hear of the end; an error is then also sent as a value on errors().
 // executionSignals(), errors(), executing() and enabled() deliver on the main thread: inline when
 // the event happens there, else posted to the main run loop. The work is subscribed on the main
-// thread the same way. The Command holds no strong reference to whoever observes it.
+// thread the same way. The Command holds no strong reference to whoever observes it. When the
+// Command is released, those four Signals complete (on the main thread); an execution that is
+// still running goes on to its own end.
 template<class In = fnd::Value, class Out = fnd::Value>
 class Command {
 public:

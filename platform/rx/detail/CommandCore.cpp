@@ -1,7 +1,10 @@
 #include "platform/rx/detail/CommandCore.h"
 
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Check.h"
 #include "platform/rx/Errors.h"
+
+#include <array>
 
 namespace rx::detail {
 
@@ -20,6 +23,7 @@ void onMain(std::function<void()> block)
 // Sends a bool on a subject only when it differs from the subject's latest value.
 void sendIfChanged(const std::shared_ptr<SubjectCore>& subject, bool value)
 {
+    CM_CHECK_MAIN_THREAD();
     auto latest = subject->latest();
     if (latest && std::any_cast<bool>(*latest) == value)
         return;
@@ -53,6 +57,12 @@ CommandCore::~CommandCore()
 {
     if (m_enabledSubscription)
         m_enabledSubscription->dispose();
+    // The Command's Signals end with it, so that whoever waits for their end is released.
+    onMain([subjects = std::array { m_executionSignals, m_errors, m_executing, m_enabled }] {
+        CM_CHECK_MAIN_THREAD();
+        for (auto& subject : subjects)
+            subject->sendCompleted();
+    });
 }
 
 void CommandCore::publishState()
@@ -136,7 +146,10 @@ AnySignal CommandCore::execute(const std::any& input)
                 return;
             self->finished();
             auto errors = self->m_errors;
-            onMain([errors, e] { errors->sendNext(std::any(e)); });
+            onMain([errors, e] {
+                CM_CHECK_MAIN_THREAD();
+                errors->sendNext(std::any(e));
+            });
         },
         [weak] {
             if (auto self = weak.lock())
@@ -146,7 +159,10 @@ AnySignal CommandCore::execute(const std::any& input)
 
     auto executionSignals = m_executionSignals;
     AnySignal withoutErrors = execution.catchError([](const fnd::Error&) { return AnySignal::empty(); });
-    onMain([executionSignals, withoutErrors] { executionSignals->sendNext(std::any(withoutErrors)); });
+    onMain([executionSignals, withoutErrors] {
+        CM_CHECK_MAIN_THREAD();
+        executionSignals->sendNext(std::any(withoutErrors));
+    });
 
     onMain([work, results] { work.subscribe(results->asObserver()); });
     return execution;

@@ -172,3 +172,43 @@ TEST_F(CommandTest, ReleasingTheCommandReleasesItsWorkAndEnablingSubscription)
     EXPECT_TRUE(weak.expired());
     enabled->sendNext(false); // must not reach a released Command
 }
+
+TEST_F(CommandTest, ReleasingTheCommandCompletesItsSignalsWhileARunningExecutionGoesOn)
+{
+    auto work = Subject<int>::create();
+    auto command = Command<int, int>::create([work](const int&) { return work->signal(); });
+    auto executing = record(command->executing());
+    auto enabled = record(command->enabled());
+    auto errors = record(command->errors());
+    auto executions = record(command->executionSignals());
+    auto result = record(command->execute(1));
+    ASSERT_EQ(executions->values.size(), 1u);
+    EXPECT_FALSE(executing->ended());
+
+    command.reset();
+    EXPECT_TRUE(executing->completed());
+    EXPECT_TRUE(enabled->completed());
+    EXPECT_TRUE(errors->completed());
+    EXPECT_TRUE(executions->completed());
+    EXPECT_EQ(executing->values, (std::vector<bool> { false, true }));
+
+    work->sendNext(5);
+    work->sendCompleted();
+    EXPECT_EQ(result->values, std::vector<int> { 5 });
+    EXPECT_TRUE(result->completed());
+    auto lateExecution = record(executions->values.front());
+    EXPECT_EQ(lateExecution->values, std::vector<int> { 5 });
+}
+
+TEST_F(CommandTest, ACommandReleasedOffTheMainThreadCompletesItsSignalsOnTheMainThread)
+{
+    auto command = Command<int, int>::create([](const int& v) { return Signal<int>::just(v); });
+    std::vector<bool> completedOnMain;
+    command->enabled().subscribeCompleted([&] { completedOnMain.push_back(dispatch::RunLoop::main().isMainThread()); });
+    command->executionSignals().subscribeCompleted([&] { completedOnMain.push_back(dispatch::RunLoop::main().isMainThread()); });
+    std::thread releaser([command = std::move(command)]() mutable { command.reset(); });
+    releaser.join();
+    EXPECT_TRUE(completedOnMain.empty()) << "posted, not sent from the releasing thread";
+    ASSERT_TRUE(runUntil([&] { return completedOnMain.size() == 2; }));
+    EXPECT_EQ(completedOnMain, (std::vector<bool> { true, true }));
+}
