@@ -4,6 +4,7 @@
 #include "core/QVKeyChainManager.h"
 #include "net/QVLocalizedHTTPError.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URLEncoding.h"
 #include "platform/net/CookieStorage.h"
@@ -133,6 +134,7 @@ net::DataTask::Failure QVHTTPSessionManager::errorHandle(const rx::Subscriber<fn
 
 rx::Signal<fnd::Value> QVHTTPSessionManager::requestOfApi(std::string path, fnd::Value parameters, std::string method)
 {
+    CM_CHECK_MAIN_THREAD();
     auto self = shared_from_this();
     return rx::Signal<fnd::Value>::create(
         [self, path = std::move(path), parameters = std::move(parameters), method = std::move(method)](
@@ -154,6 +156,7 @@ rx::Signal<fnd::Value> QVHTTPSessionManager::requestOfApi(std::string path, fnd:
 rx::Signal<fnd::Value> QVHTTPSessionManager::uploadQVFormData(std::vector<std::shared_ptr<QVFormDatum>> data,
     std::string api, fnd::Value parameters)
 {
+    CM_CHECK_MAIN_THREAD();
     auto self = shared_from_this();
     return rx::Signal<fnd::Value>::create(
         [self, data = std::move(data), api = std::move(api), parameters = std::move(parameters)](
@@ -189,6 +192,7 @@ rx::Signal<fnd::Value> QVHTTPSessionManager::retryingOnceAfterLogin(std::functio
 
 rx::Signal<fnd::Value> QVHTTPSessionManager::rac_requestOfApi(std::string path, fnd::Value parameters, std::string method)
 {
+    CM_CHECK_MAIN_THREAD();
     std::weak_ptr<QVHTTPSessionManager> weak = weak_from_this();
     return retryingOnceAfterLogin([weak, path = std::move(path), parameters = std::move(parameters), method = std::move(method)] {
         auto self = weak.lock();
@@ -199,6 +203,7 @@ rx::Signal<fnd::Value> QVHTTPSessionManager::rac_requestOfApi(std::string path, 
 rx::Signal<fnd::Value> QVHTTPSessionManager::rac_uploadQVFormData(std::vector<std::shared_ptr<QVFormDatum>> data,
     std::string api, fnd::Value parameters)
 {
+    CM_CHECK_MAIN_THREAD();
     std::weak_ptr<QVHTTPSessionManager> weak = weak_from_this();
     return retryingOnceAfterLogin([weak, data = std::move(data), api = std::move(api), parameters = std::move(parameters)] {
         auto self = weak.lock();
@@ -219,6 +224,7 @@ rx::Signal<fnd::Value> QVHTTPSessionManager::login()
 
 rx::Signal<fnd::Value> QVHTTPSessionManager::loginRequest(bool clearOnRefusal)
 {
+    CM_CHECK_MAIN_THREAD();
     auto self = shared_from_this();
     return rx::Signal<fnd::Value>::create([self, clearOnRefusal](rx::Subscriber<fnd::Value> subscriber) -> std::shared_ptr<rx::Disposable> {
         auto global = QVGlobalData::sharedObj();

@@ -1,5 +1,7 @@
 #include "platform/gfx/Painter.h"
 
+#include "platform/foundation/Check.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -35,6 +37,7 @@ void Painter::save()
 
 void Painter::restore()
 {
+    CM_CHECK(m_state.size() > 1, "restore without a matching save");
     if (m_state.size() <= 1)
         return;
     popMasks(m_state.back());

@@ -34,7 +34,8 @@ public:
     cairo_t* cairo() const { return m_cr; }
 
     void save();
-    // Unbalanced restores are ignored.
+    // Every restore matches an earlier save (a checked programmer error; ignored where checks
+    // are compiled out).
     void restore();
 
     void translate(double tx, double ty);

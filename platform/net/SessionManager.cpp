@@ -1,5 +1,6 @@
 #include "platform/net/SessionManager.h"
 
+#include "platform/foundation/Check.h"
 #include "platform/foundation/URLEncoding.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/DefaultHeaders.h"
@@ -90,16 +91,19 @@ SessionManager::SessionManager(std::string baseURL, SessionConfiguration configu
 
 void SessionManager::setRequestSerializer(RequestSerializer serializer)
 {
+    CM_CHECK_MAIN_THREAD();
     m_requestSerializer = serializer;
 }
 
 void SessionManager::setResponseSerializer(ResponseSerializer serializer)
 {
+    CM_CHECK_MAIN_THREAD();
     m_responseSerializer = serializer;
 }
 
 void SessionManager::setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& field)
 {
+    CM_CHECK_MAIN_THREAD();
     if (!value) {
         m_headers.erase(field);
         return;
@@ -122,6 +126,7 @@ std::optional<std::string> SessionManager::valueForHTTPHeaderField(std::string_v
 
 void SessionManager::setTimeoutInterval(dispatch::TimeInterval interval)
 {
+    CM_CHECK_MAIN_THREAD();
     m_timeoutInterval = interval;
 }
 
@@ -224,6 +229,7 @@ std::shared_ptr<DataTask> SessionManager::startTask(std::variant<URLRequest, fnd
 std::shared_ptr<DataTask> SessionManager::dataTask(
     std::string_view method, std::string_view path, const fnd::Value& parameters, Success success, Failure failure, const HTTPHeaderFields& headers)
 {
+    CM_CHECK_MAIN_THREAD();
     return startTask(requestWithMethod(method, path, parameters, headers), std::move(success), std::move(failure));
 }
 
@@ -250,6 +256,7 @@ std::shared_ptr<DataTask> SessionManager::DELETE(std::string_view path, const fn
 std::shared_ptr<DataTask> SessionManager::multipartPOST(std::string_view path, const fnd::Value& parameters,
     const std::function<void(MultipartFormData&)>& constructingBody, Success success, Failure failure, const HTTPHeaderFields& headers)
 {
+    CM_CHECK_MAIN_THREAD();
     auto made = requestWithMethod("POST", path, {}, headers);
     if (auto* request = std::get_if<URLRequest>(&made)) {
         MultipartFormData form;
@@ -264,6 +271,7 @@ std::shared_ptr<DataTask> SessionManager::multipartPOST(std::string_view path, c
 
 std::shared_ptr<DataTask> SessionManager::downloadTask(std::string_view URL, std::string destinationPath, DownloadCompletion completion)
 {
+    CM_CHECK_MAIN_THREAD();
     auto made = requestWithMethod("GET", URL, {});
     auto success = [completion](const std::shared_ptr<DataTask>& task, const fnd::Value&) {
         if (completion)
@@ -299,6 +307,7 @@ std::shared_ptr<DataTask> SessionManager::downloadTask(std::string_view URL, std
 
 std::vector<std::shared_ptr<DataTask>> SessionManager::tasks() const
 {
+    CM_CHECK_MAIN_THREAD();
     std::vector<std::shared_ptr<DataTask>> running;
     for (auto& weak : m_tasks) {
         auto task = weak.lock();
@@ -310,6 +319,7 @@ std::vector<std::shared_ptr<DataTask>> SessionManager::tasks() const
 
 void SessionManager::cancelAllTasks()
 {
+    CM_CHECK_MAIN_THREAD();
     for (auto& task : tasks())
         task->cancel();
 }

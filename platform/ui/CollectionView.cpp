@@ -1,5 +1,7 @@
 #include "platform/ui/CollectionView.h"
 
+#include "platform/foundation/Check.h"
+
 #include "platform/ui/Nib.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/detail/ReusePool.h"
@@ -80,12 +82,15 @@ void CollectionView::registerClassForSupplementaryViewOfKind(ViewFactory factory
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const IndexPath&)
 {
+    CM_CHECK(detail::isRegistered(m_cellFactories, identifier), "no cell registered under this reuse identifier");
     return detail::dequeueReusable(m_cellPool, m_cellFactories, identifier, identifier, detail::KeepIdentifier::Never);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& kind,
     const std::string& identifier, const IndexPath&)
 {
+    CM_CHECK(detail::isRegistered(m_viewFactories, std::pair { kind, identifier }),
+        "no supplementary view registered under this kind and reuse identifier");
     return detail::dequeueReusable(m_viewPool, m_viewFactories, std::pair { kind, identifier }, identifier,
         detail::KeepIdentifier::Never);
 }

@@ -41,8 +41,9 @@ public:
     // The nib's first top-level CollectionViewCell is the cell.
     void registerNibForCellWithReuseIdentifier(const std::shared_ptr<Nib>&, const std::string& identifier);
     void registerClassForSupplementaryViewOfKind(ViewFactory, const std::string& kind, const std::string& identifier);
-    // A pooled cell, else a new one from the registered builder, else null (the collection view
-    // then shows an empty cell).
+    // A pooled cell, else a new one from the registered builder. The identifier (and the kind)
+    // must be registered: a checked programmer error; where checks are compiled out it gives null
+    // and the collection view shows an empty view.
     std::shared_ptr<CollectionViewCell> dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const IndexPath&);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryViewOfKind(const std::string& kind,
         const std::string& identifier, const IndexPath&);

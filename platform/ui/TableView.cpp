@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/Check.h"
+
 #include "platform/ui/Nib.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/detail/ReusePool.h"
@@ -53,7 +55,7 @@ void TableView::setRowHeight(double h)
     if (h == m_rowHeight)
         return;
     m_rowHeight = h;
-    m_needsReload = true;
+    heightsDidChange();
 }
 
 void TableView::setSectionHeaderHeight(double h)
@@ -61,7 +63,7 @@ void TableView::setSectionHeaderHeight(double h)
     if (h == m_sectionHeaderHeight)
         return;
     m_sectionHeaderHeight = h;
-    m_needsReload = true;
+    heightsDidChange();
 }
 
 void TableView::setSectionFooterHeight(double h)
@@ -69,7 +71,14 @@ void TableView::setSectionFooterHeight(double h)
     if (h == m_sectionFooterHeight)
         return;
     m_sectionFooterHeight = h;
-    m_needsReload = true;
+    heightsDidChange();
+}
+
+void TableView::heightsDidChange()
+{
+    // Only the geometry changes: the rows, their cells and the selection stay.
+    m_needsGeometry = true;
+    setNeedsLayout();
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
@@ -165,6 +174,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const IndexPath&)
 {
+    CM_CHECK(detail::isRegistered(m_cellFactories, identifier), "no cell registered under this reuse identifier");
     return dequeueReusableCellWithIdentifier(identifier);
 }
 
@@ -176,8 +186,11 @@ std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFoote
 
 void TableView::ensureLoaded()
 {
-    if (m_needsReload)
+    if (m_needsReload) {
         reloadData();
+    } else if (m_needsGeometry) {
+        tile();
+    }
 }
 
 void TableView::reloadData()
@@ -194,6 +207,7 @@ void TableView::reloadData()
 
 void TableView::rebuildGeometry()
 {
+    m_needsGeometry = false;
     auto source = dataSource();
     auto d = delegate();
     std::vector<Section> sections;
@@ -342,6 +356,8 @@ void TableView::tile()
     if (m_tiling || m_needsReload)
         return;
     m_tiling = true;
+    if (m_needsGeometry)
+        rebuildGeometry();
     auto keep = sharedView();
     auto source = dataSource();
     auto d = delegate();
@@ -483,7 +499,7 @@ void TableView::layoutSubviews()
         reloadData();
         return;
     }
-    if (contentSize().width != bounds().width())
+    if (m_needsGeometry || contentSize().width != bounds().width())
         rebuildGeometry();
     tile();
 }

@@ -61,6 +61,7 @@ public:
     std::shared_ptr<TableViewDelegate> delegate() const { return m_tableDelegate.lock(); }
     void setDelegate(std::weak_ptr<TableViewDelegate>);
 
+    // Changing a height re-lays the rows out at the next layout; the data is not reloaded.
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double);
     double sectionHeaderHeight() const { return m_sectionHeaderHeight; }
@@ -90,7 +91,8 @@ public:
     void registerClassForHeaderFooterViewReuseIdentifier(HeaderFooterFactory, const std::string& identifier);
     // A pooled cell, else a new one from a registered builder, else null.
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
-    // The same; the table replaces a null cell by an empty one.
+    // The same, for an identifier that must be registered (a checked programmer error; where
+    // checks are compiled out it gives null and the table shows an empty cell).
     std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier, const IndexPath&);
     std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterViewWithIdentifier(const std::string& identifier);
 
@@ -182,6 +184,7 @@ private:
 
     void ensureLoaded();
     void rebuildGeometry();
+    void heightsDidChange();
     void tile();
     void removeAllDisplayed();
     void enqueueCell(const IndexPath&, const std::shared_ptr<TableViewCell>&);
@@ -211,6 +214,8 @@ private:
     std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_headerFooterPool;
 
     bool m_needsReload { true };
+    // Heights changed: the geometry is rebuilt at the next layout (or query), the rows stay.
+    bool m_needsGeometry { false };
     bool m_tiling { false };
     std::vector<Section> m_sections;
     std::vector<std::string> m_indexTitles;

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Check.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/AnimationTransaction.h"
 
@@ -26,6 +27,7 @@ View::~View()
 
 void View::setFrame(const gfx::Rect& f)
 {
+    CM_CHECK_MAIN_THREAD();
     gfx::Rect r = f.standardized();
     gfx::Rect b = bounds();
     b.size = r.size;
@@ -39,8 +41,18 @@ void View::setFrame(const gfx::Rect& f)
         layerGeometryDidChange(before);
 }
 
-void View::setBounds(const gfx::Rect& b) { m_layer->setBounds(b); }
-void View::setCenter(gfx::Point c) { m_layer->setPosition(c); }
+void View::setBounds(const gfx::Rect& b)
+{
+    CM_CHECK_MAIN_THREAD();
+    m_layer->setBounds(b);
+}
+
+void View::setCenter(gfx::Point c)
+{
+    CM_CHECK_MAIN_THREAD();
+    m_layer->setPosition(c);
+}
+
 void View::setTransform(const gfx::AffineTransform& t) { m_layer->setTransform(t); }
 void View::setAlpha(double a) { m_layer->setOpacity(a); }
 void View::setHidden(bool h) { m_layer->setHidden(h); }
@@ -252,6 +264,7 @@ void View::detach()
 
 void View::addSubview(std::shared_ptr<View> view)
 {
+    CM_CHECK_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get()))
         return;
     view->moveInto(sharedView(), m_subviews.size());
@@ -259,6 +272,7 @@ void View::addSubview(std::shared_ptr<View> view)
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
 {
+    CM_CHECK_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get()))
         return;
     view->moveInto(sharedView(), index);
@@ -266,6 +280,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index)
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling)
 {
+    CM_CHECK_MAIN_THREAD();
     auto it = std::find(m_subviews.begin(), m_subviews.end(), sibling);
     if (it == m_subviews.end())
         return addSubview(std::move(view));
@@ -274,6 +289,7 @@ void View::insertSubviewBelow(std::shared_ptr<View> view, const std::shared_ptr<
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const std::shared_ptr<View>& sibling)
 {
+    CM_CHECK_MAIN_THREAD();
     auto it = std::find(m_subviews.begin(), m_subviews.end(), sibling);
     if (it == m_subviews.end())
         return addSubview(std::move(view));
@@ -282,12 +298,14 @@ void View::insertSubviewAbove(std::shared_ptr<View> view, const std::shared_ptr<
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view)
 {
+    CM_CHECK_MAIN_THREAD();
     if (view && view->superview().get() == this)
         view->moveInto(sharedView(), m_subviews.size());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view)
 {
+    CM_CHECK_MAIN_THREAD();
     if (!view || view->superview().get() != this)
         return;
     auto& list = m_subviews;
@@ -298,6 +316,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view)
 
 void View::removeFromSuperview()
 {
+    CM_CHECK_MAIN_THREAD();
     auto super = superview();
     if (!super)
         return;

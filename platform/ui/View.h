@@ -30,6 +30,7 @@ class ConstraintMaker;
 // constructor and `friend class View;`), which runs the constructor,
 // sets the frame and then calls didCreate(), where shared_from_this is usable (add subviews
 // there). Override layoutSubviews, drawRect, sizeThatFits, the touch hooks and the move hooks.
+// Main thread only: the tree and geometry setters check it.
 class View : public Responder {
 public:
     static constexpr double NoIntrinsicMetric = -1;

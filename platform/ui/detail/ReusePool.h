@@ -6,6 +6,14 @@ namespace ui::detail {
 
 enum class KeepIdentifier { IfSet, Never };
 
+// Whether a factory is registered under `key`.
+template<class Factories, class Key>
+bool isRegistered(const Factories& factories, const Key& key)
+{
+    auto it = factories.find(key);
+    return it != factories.end() && it->second;
+}
+
 // The reuse queue shared by tables and collections: a view waiting in the pool under `key` is
 // prepared for reuse and handed out; otherwise the factory registered under `key` makes one,
 // which gets `identifier` as its reuse identifier (kept when the factory already set one and

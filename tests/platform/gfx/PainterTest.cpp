@@ -1,3 +1,4 @@
+#include "platform/foundation/Check.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Painter.h"
 
@@ -192,4 +193,19 @@ TEST(Canvas, ExportsPngThatDecodesToTheSamePixels)
     EXPECT_EQ(image->pixelAt(2, 2), canvas->pixelAt(2, 2));
     EXPECT_EQ(canvas->pixelAt(-1, 0), 0u);
     EXPECT_FALSE(Canvas::create({ 1e9, 1 }, 2)) << "refused, not allocated";
+}
+
+TEST(PainterDeathTest, ARestoreWithoutASaveIsAProgrammerError)
+{
+    if (!fnd::checksEnabled)
+        GTEST_SKIP() << "checks are compiled out in this build";
+    auto canvas = Canvas::create({ 4, 4 }, 1);
+    EXPECT_DEATH(
+        {
+            Painter p = canvas->painter();
+            p.save();
+            p.restore();
+            p.restore();
+        },
+        "Painter\\.cpp:[0-9]+: .*check failed: .*restore without a matching save");
 }

@@ -1,3 +1,4 @@
+#include "platform/foundation/Check.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/Window.h"
@@ -41,12 +42,14 @@ struct Model : TableViewDataSource, TableViewDelegate {
     std::optional<IndexPath> redirect;
     bool refuse { false };
     std::vector<IndexPath> committed;
+    // Asks for cells the way code written before registration did: by identifier alone.
+    bool dequeueByIdentifierOnly { false };
 
     std::ptrdiff_t numberOfSectionsInTableView(TableView&) override { return std::ssize(sections); }
     std::ptrdiff_t numberOfRowsInSection(TableView&, std::ptrdiff_t s) override { return std::ssize(sections[s]); }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override
     {
-        auto cell = table.dequeueReusableCellWithIdentifier("Cell", ip);
+        auto cell = dequeueByIdentifierOnly ? table.dequeueReusableCellWithIdentifier("Cell") : table.dequeueReusableCellWithIdentifier("Cell", ip);
         if (cell)
             cell->textLabel()->setText(sections[ip.section][ip.row]);
         return cell;
@@ -225,12 +228,28 @@ TEST_F(TableViewTest, PlainHeadersStayPinnedUntilTheNextSectionPushesThemOff)
 TEST_F(TableViewTest, UnregisteredIdentifierGivesNullAndTheTableShowsAnEmptyCell)
 {
     model->sections = { { "a" } };
+    model->dequeueByIdentifierOnly = true;
     auto table = TableView::create({ 0, 0, 320, 480 });
     table->setDataSource(model);
     EXPECT_EQ(table->dequeueReusableCellWithIdentifier("Cell"), nullptr);
     auto cell = table->cellForRowAtIndexPath({ 0, 0 });
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->frame(), (gfx::Rect { 0, 0, 320, 44 }));
+}
+
+TEST_F(TableViewTest, DequeuingAnUnregisteredIdentifierForARowIsAProgrammerError)
+{
+    if (!fnd::checksEnabled)
+        GTEST_SKIP() << "checks are compiled out in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    model->sections = { { "a" } };
+    auto table = TableView::create({ 0, 0, 320, 480 });
+    table->setDataSource(model);
+    EXPECT_DEATH(table->cellForRowAtIndexPath({ 0, 0 }), "check failed: .*no cell registered under this reuse identifier");
+    table->registerClassForCellReuseIdentifier([](const std::string& id) { return TableViewCell::create(TableViewCellStyle::Default, id); }, "Cell");
+    auto cell = table->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), "a");
 }
 
 TEST_F(TableViewTest, TapSelectsThroughTheDelegate)
@@ -342,4 +361,33 @@ TEST_F(TableViewTest, ControllerShowsStaticCellsAtTheirOwnHeights)
     EXPECT_TRUE(table->indexPathForSelectedRow());
     controller->beginAppearanceTransition(true, false);
     EXPECT_FALSE(table->indexPathForSelectedRow()); // cleared as the screen comes back
+}
+
+TEST_F(TableViewTest, ChangingHeightsLaysTheRowsOutAgainAndKeepsTheSelection)
+{
+    model->sections = { rows(20) };
+    auto table = makeTable();
+    table->layoutIfNeeded();
+    table->selectRowAtIndexPath(IndexPath { 0, 2 }, false, TableViewScrollPosition::None);
+    auto selectedCell = table->cellForRowAtIndexPath({ 0, 2 });
+    ASSERT_TRUE(selectedCell);
+    table->layoutIfNeeded();
+    ASSERT_FALSE(table->needsLayout());
+
+    table->setRowHeight(60);
+    EXPECT_TRUE(table->needsLayout()) << "a height change is a layout change";
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath { 0, 2 }));
+    EXPECT_EQ(table->cellForRowAtIndexPath({ 0, 2 }), selectedCell) << "the row in view is laid out again, not reloaded";
+    EXPECT_TRUE(selectedCell->isSelected());
+    EXPECT_EQ(selectedCell->frame(), (gfx::Rect { 0, 120, 320, 60 }));
+    EXPECT_EQ(table->contentSize().height, 1200);
+    EXPECT_EQ(visibleTexts(*table).size(), 8u); // 480 / 60
+
+    table->setSectionHeaderHeight(30);
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 0, 2 }), (gfx::Rect { 0, 150, 320, 60 })) << "queries see the new heights at once";
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRowAtIndexPath({ 0, 2 }), selectedCell);
+    EXPECT_EQ(selectedCell->frame(), (gfx::Rect { 0, 150, 320, 60 }));
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath> { { 0, 2 } }));
 }

@@ -1,3 +1,4 @@
+#include "platform/foundation/Check.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
@@ -6,6 +7,8 @@
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace ui;
 using gfx::Rect;
@@ -227,4 +230,19 @@ TEST_F(ViewTreeTest, TagsTintAndObservableProperties)
     imageView->setImage(second);
     imageView->setImage(nullptr);
     EXPECT_EQ(images, (std::vector<std::shared_ptr<gfx::Image>> { first, second, nullptr }));
+}
+
+TEST_F(ViewTreeTest, ChangingTheTreeOffTheMainThreadIsAProgrammerError)
+{
+    if (!fnd::checksEnabled)
+        GTEST_SKIP() << "checks are compiled out in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto parent = View::create({ 0, 0, 100, 100 });
+    auto child = View::create({ 0, 0, 10, 10 });
+    auto other = View::create({ 0, 0, 10, 10 });
+    parent->addSubview(child);
+    EXPECT_DEATH(std::thread([&] { child->removeFromSuperview(); }).join(), "removeFromSuperview: check failed: main thread only");
+    EXPECT_DEATH(std::thread([&] { parent->addSubview(other); }).join(), "addSubview: check failed: main thread only");
+    EXPECT_DEATH(std::thread([&] { child->setFrame({ 5, 5, 10, 10 }); }).join(), "setFrame: check failed: main thread only");
+    EXPECT_EQ(child->superview(), parent);
 }
