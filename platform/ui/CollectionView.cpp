@@ -114,7 +114,7 @@ void CollectionView::ensureLayout()
     if (m_needsReload) {
         m_needsReload = false;
         removeAllDisplayed();
-        m_selected.clear();
+        m_cells.clearSelection();
         m_counts.clear();
         if (auto source = dataSource()) {
             auto sections = std::max<std::ptrdiff_t>(0, source->numberOfSectionsInCollectionView(*this));
@@ -164,16 +164,7 @@ void CollectionView::tile()
             views.emplace(SupplementaryKey { a.representedElementKind, a.indexPath }, a);
         }
     }
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (cells.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto ip = it->first;
-        auto cell = it->second;
-        it = m_visibleCells.erase(it);
-        enqueueCell(ip, cell);
-    }
+    m_cells.hideUnwanted(cells, [this](const IndexPath& ip, const auto& cell) { enqueueCell(ip, cell); });
     for (auto it = m_visibleViews.begin(); it != m_visibleViews.end();) {
         if (views.count(it->first)) {
             ++it;
@@ -185,18 +176,17 @@ void CollectionView::tile()
         enqueueView(view, kind);
     }
     for (auto& [ip, a] : cells) {
-        auto found = m_visibleCells.find(ip);
-        if (found != m_visibleCells.end()) {
-            found->second->applyLayoutAttributes(a);
+        if (auto shown = m_cells.cellAt(ip)) {
+            shown->applyLayoutAttributes(a);
             continue;
         }
         auto cell = source ? source->cellForItemAtIndexPath(*this, ip) : nullptr;
         if (!cell)
             cell = CollectionViewCell::create();
         cell->applyLayoutAttributes(a);
-        cell->setSelected(m_selected.count(ip) > 0);
+        cell->setSelected(m_cells.isSelected(ip));
         insertSubview(cell, 0);
-        m_visibleCells[ip] = cell;
+        m_cells.show(ip, cell);
         if (d)
             d->willDisplayCell(*this, *cell, ip);
         cell->layoutIfNeeded();
@@ -236,9 +226,7 @@ void CollectionView::enqueueView(const std::shared_ptr<CollectionReusableView>& 
 
 void CollectionView::removeAllDisplayed()
 {
-    auto cells = std::exchange(m_visibleCells, {});
-    for (auto& [ip, cell] : cells)
-        enqueueCell(ip, cell);
+    m_cells.hideAll([this](const IndexPath& ip, const auto& cell) { enqueueCell(ip, cell); });
     auto views = std::exchange(m_visibleViews, {});
     for (auto& [key, view] : views)
         enqueueView(view, key.first);
@@ -262,26 +250,19 @@ void CollectionView::layoutSubviews()
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
     tile();
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (auto& [ip, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return m_cells.visibleCells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
     tile();
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : m_visibleCells)
-        paths.push_back(ip);
-    return paths;
+    return m_cells.visibleIndexPaths();
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip)
 {
     tile();
-    auto it = m_visibleCells.find(ip);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return m_cells.cellAt(ip);
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(const std::string& kind, const IndexPath& ip)
@@ -293,10 +274,7 @@ std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElem
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell)
 {
-    for (auto& [ip, shown] : m_visibleCells)
-        if (shown.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return m_cells.indexPathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(gfx::Point p)
@@ -317,26 +295,20 @@ std::optional<CollectionViewLayoutAttributes> CollectionView::layoutAttributesFo
 void CollectionView::selectItemAtIndexPath(const std::optional<IndexPath>& ip, bool animated, CollectionViewScrollPosition position)
 {
     ensureLayout();
-    if (!m_allowsMultipleSelection || !ip) {
-        for (auto selected : std::set<IndexPath>(m_selected))
-            if (!ip || selected != *ip)
-                deselectItemAtIndexPath(selected, animated);
-    }
-    if (!ip || ip->section < 0 || ip->section >= std::ssize(m_counts) || ip->row < 0 || ip->row >= m_counts[ip->section])
+    if (!m_cells.select(ip, ip && validIndexPath(*ip), m_allowsMultipleSelection, animated))
         return;
-    m_selected.insert(*ip);
-    if (auto it = m_visibleCells.find(*ip); it != m_visibleCells.end())
-        it->second->setSelected(true);
     if (position != CollectionViewScrollPosition::None)
         scrollToItemAtIndexPath(*ip, position, animated);
 }
 
-void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool)
+void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool animated)
 {
-    if (!m_selected.erase(ip))
-        return;
-    if (auto it = m_visibleCells.find(ip); it != m_visibleCells.end())
-        it->second->setSelected(false);
+    m_cells.removeSelection(ip, animated);
+}
+
+bool CollectionView::validIndexPath(const IndexPath& ip) const
+{
+    return ip.section >= 0 && ip.section < std::ssize(m_counts) && ip.row >= 0 && ip.row < m_counts[ip.section];
 }
 
 void CollectionView::scrollToItemAtIndexPath(const IndexPath& ip, CollectionViewScrollPosition position, bool animated)
@@ -380,16 +352,13 @@ void CollectionView::tap(const IndexPath& ip)
 {
     ensureLayout();
     auto keep = sharedView();
-    if (!m_allowsSelection || ip.section < 0 || ip.section >= std::ssize(m_counts) || ip.row < 0 || ip.row >= m_counts[ip.section])
+    if (!m_allowsSelection || !validIndexPath(ip))
         return;
     auto d = delegate();
     if (d && !d->shouldHighlightItemAtIndexPath(*this, ip))
         return;
-    if (auto it = m_visibleCells.find(ip); it != m_visibleCells.end()) {
-        it->second->setHighlighted(true);
-        it->second->setHighlighted(false);
-    }
-    if (m_allowsMultipleSelection && m_selected.count(ip)) {
+    m_cells.flashHighlight(m_cells.cellAt(ip));
+    if (m_allowsMultipleSelection && m_cells.isSelected(ip)) {
         if (d && !d->shouldDeselectItemAtIndexPath(*this, ip))
             return;
         deselectItemAtIndexPath(ip, false);
@@ -400,30 +369,21 @@ void CollectionView::tap(const IndexPath& ip)
     if (d && !d->shouldSelectItemAtIndexPath(*this, ip))
         return;
     if (!m_allowsMultipleSelection) {
-        for (auto selected : std::set<IndexPath>(m_selected)) {
-            if (selected == ip)
-                continue;
+        for (auto& selected : m_cells.selectedExcept(ip)) {
             deselectItemAtIndexPath(selected, false);
             if (d)
                 d->didDeselectItemAtIndexPath(*this, selected);
         }
     }
-    m_selected.insert(ip);
-    if (auto it = m_visibleCells.find(ip); it != m_visibleCells.end())
-        it->second->setSelected(true);
+    m_cells.addSelection(ip, false);
     if (d)
         d->didSelectItemAtIndexPath(*this, ip);
 }
 
 void CollectionView::touchesBegan(const TouchSet& touches, const Event&)
 {
-    m_touchedRow.reset();
-    if (touches.empty() || isDecelerating())
-        return;
-    m_touchedRow = indexPathForItemAtPoint(touches.front()->locationInView(sharedView()));
-    if (m_touchedRow)
-        if (auto cell = cellForItemAtIndexPath(*m_touchedRow))
-            cell->setHighlighted(true);
+    auto at = touches.empty() || isDecelerating() ? std::nullopt : indexPathForItemAtPoint(touches.front()->locationInView(sharedView()));
+    m_cells.beginTouch(at, [this](const IndexPath& ip) { return cellForItemAtIndexPath(ip); });
 }
 
 void CollectionView::touchesMoved(const TouchSet& touches, const Event& event)
@@ -434,7 +394,7 @@ void CollectionView::touchesMoved(const TouchSet& touches, const Event& event)
 
 void CollectionView::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    auto row = m_touchedRow;
+    auto row = m_cells.touched();
     touchesCancelled(touches, event);
     if (row && !isDragging())
         tap(*row);
@@ -442,11 +402,7 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event& event)
 
 void CollectionView::touchesCancelled(const TouchSet&, const Event&)
 {
-    if (!m_touchedRow)
-        return;
-    if (auto cell = cellForItemAtIndexPath(*m_touchedRow))
-        cell->setHighlighted(false);
-    m_touchedRow.reset();
+    m_cells.endTouch([this](const IndexPath& ip) { return cellForItemAtIndexPath(ip); });
 }
 
 }

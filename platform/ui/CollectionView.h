@@ -6,6 +6,7 @@
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/detail/CellBookkeeping.h"
 
 #include <functional>
 #include <map>
@@ -69,7 +70,7 @@ public:
     // These do not call the delegate; tap does.
     void selectItemAtIndexPath(const std::optional<IndexPath>&, bool animated, CollectionViewScrollPosition);
     void deselectItemAtIndexPath(const IndexPath&, bool animated);
-    std::vector<IndexPath> indexPathsForSelectedItems() const { return { m_selected.begin(), m_selected.end() }; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const { return m_cells.selectedIndexPaths(); }
 
     void scrollToItemAtIndexPath(const IndexPath&, CollectionViewScrollPosition, bool animated);
 
@@ -98,6 +99,7 @@ private:
     void removeAllDisplayed();
     void enqueueCell(const IndexPath&, const std::shared_ptr<CollectionViewCell>&);
     void enqueueView(const std::shared_ptr<CollectionReusableView>&, const std::string& kind);
+    bool validIndexPath(const IndexPath&) const;
 
     std::shared_ptr<CollectionViewLayout> m_layout;
     std::weak_ptr<CollectionViewDataSource> m_dataSource;
@@ -112,10 +114,8 @@ private:
     bool m_tiling { false };
     gfx::Size m_preparedSize;
     std::vector<std::ptrdiff_t> m_counts;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visibleCells;
+    detail::CellBookkeeping<CollectionViewCell> m_cells;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> m_visibleViews;
-    std::set<IndexPath> m_selected;
-    std::optional<IndexPath> m_touchedRow;
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
 };

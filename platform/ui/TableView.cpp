@@ -81,30 +81,19 @@ void TableView::heightsDidChange()
     setNeedsLayout();
 }
 
-void TableView::setTableHeaderView(std::shared_ptr<View> view)
-{
-    if (view == m_tableHeaderView)
-        return;
-    if (m_tableHeaderView)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView)
-        addSubview(m_tableHeaderView);
-    if (!m_needsReload) {
-        rebuildGeometry();
-        tile();
-    }
-}
+void TableView::setTableHeaderView(std::shared_ptr<View> view) { replaceTableView(m_tableHeaderView, std::move(view)); }
 
-void TableView::setTableFooterView(std::shared_ptr<View> view)
+void TableView::setTableFooterView(std::shared_ptr<View> view) { replaceTableView(m_tableFooterView, std::move(view)); }
+
+void TableView::replaceTableView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
 {
-    if (view == m_tableFooterView)
+    if (view == slot)
         return;
-    if (m_tableFooterView)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView)
-        addSubview(m_tableFooterView);
+    if (slot)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        addSubview(slot);
     if (!m_needsReload) {
         rebuildGeometry();
         tile();
@@ -116,8 +105,7 @@ void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
     if (style == m_separatorStyle)
         return;
     m_separatorStyle = style;
-    for (auto& [ip, cell] : m_visibleCells)
-        configureCell(*cell, ip);
+    configureVisibleCells();
 }
 
 void TableView::setSeparatorInset(const gfx::EdgeInsets& inset)
@@ -125,8 +113,7 @@ void TableView::setSeparatorInset(const gfx::EdgeInsets& inset)
     if (inset == m_separatorInset)
         return;
     m_separatorInset = inset;
-    for (auto& [ip, cell] : m_visibleCells)
-        configureCell(*cell, ip);
+    configureVisibleCells();
 }
 
 void TableView::setSeparatorColor(const gfx::Color& color)
@@ -134,7 +121,12 @@ void TableView::setSeparatorColor(const gfx::Color& color)
     if (color == m_separatorColor)
         return;
     m_separatorColor = color;
-    for (auto& [ip, cell] : m_visibleCells)
+    configureVisibleCells();
+}
+
+void TableView::configureVisibleCells()
+{
+    for (auto& [ip, cell] : m_cells.visible())
         configureCell(*cell, ip);
 }
 
@@ -198,7 +190,7 @@ void TableView::reloadData()
     auto keep = sharedView();
     m_needsReload = false;
     removeAllDisplayed();
-    m_selected.clear();
+    m_cells.clearSelection();
     auto source = dataSource();
     m_indexTitles = source ? source->sectionIndexTitlesForTableView(*this) : std::vector<std::string> {};
     rebuildGeometry();
@@ -331,7 +323,7 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& ip)
     cell.setSeparatorInset(m_separatorInset);
     cell.separatorView()->setBackgroundColor(m_separatorColor);
     cell.separatorView()->setHidden(m_separatorStyle == TableViewCellSeparatorStyle::None);
-    cell.setSelected(m_selected.count(ip) > 0, false);
+    cell.setSelected(m_cells.isSelected(ip), false);
     cell.setEditing(m_editing, false);
 }
 
@@ -376,21 +368,11 @@ void TableView::tile()
         for (auto r = std::max<std::ptrdiff_t>(0, first); r < static_cast<std::ptrdiff_t>(section.rowTops.size()) && section.rowTops[r] < bottom; ++r)
             wanted.insert({ static_cast<std::ptrdiff_t>(s), r });
     }
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto ip = it->first;
-        auto cell = it->second;
-        it = m_visibleCells.erase(it);
-        enqueueCell(ip, cell);
-    }
+    m_cells.hideUnwanted(wanted, [this](const IndexPath& ip, const auto& cell) { enqueueCell(ip, cell); });
     for (auto& ip : wanted) {
         auto frame = gfx::Rect { 0, m_sections[ip.section].rowTops[ip.row], width, rectForRowAtIndexPath(ip).height() };
-        auto found = m_visibleCells.find(ip);
-        if (found != m_visibleCells.end()) {
-            found->second->setFrame(frame);
+        if (auto shown = m_cells.cellAt(ip)) {
+            shown->setFrame(frame);
             continue;
         }
         std::shared_ptr<TableViewCell> cell = source ? source->cellForRowAtIndexPath(*this, ip) : nullptr;
@@ -399,7 +381,7 @@ void TableView::tile()
         cell->setFrame(frame);
         configureCell(*cell, ip);
         insertSubview(cell, 0);
-        m_visibleCells[ip] = cell;
+        m_cells.show(ip, cell);
         if (d)
             d->willDisplayCell(*this, *cell, ip);
         cell->layoutIfNeeded();
@@ -479,9 +461,12 @@ void TableView::enqueueSupplementary(Supplementary kind, std::ptrdiff_t s, const
 
 void TableView::removeAllDisplayed()
 {
-    auto cells = std::exchange(m_visibleCells, {});
-    for (auto& [ip, cell] : cells)
-        enqueueCell(ip, cell);
+    m_cells.hideAll([this](const IndexPath& ip, const auto& cell) { enqueueCell(ip, cell); });
+    removeDisplayedSupplementaries();
+}
+
+void TableView::removeDisplayedSupplementaries()
+{
     auto headers = std::exchange(m_visibleHeaders, {});
     for (auto& [s, view] : headers)
         enqueueSupplementary(Supplementary::Header, s, view);
@@ -507,35 +492,24 @@ void TableView::layoutSubviews()
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     ensureLoaded();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (auto& [ip, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return m_cells.visibleCells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     ensureLoaded();
-    std::vector<IndexPath> paths;
-    for (auto& [ip, cell] : m_visibleCells)
-        paths.push_back(ip);
-    return paths;
+    return m_cells.visibleIndexPaths();
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
 {
-    for (auto& [ip, shown] : m_visibleCells) {
-        if (shown.get() == &cell)
-            return ip;
-    }
-    return std::nullopt;
+    return m_cells.indexPathOf(cell);
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip)
 {
     ensureLoaded();
-    auto it = m_visibleCells.find(ip);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return m_cells.cellAt(ip);
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(std::ptrdiff_t s)
@@ -585,35 +559,20 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated, TableViewScrollPosition position)
 {
     ensureLoaded();
-    if (!m_allowsMultipleSelection || !ip) {
-        for (auto selected : std::set<IndexPath>(m_selected)) {
-            if (!ip || selected != *ip)
-                deselectRowAtIndexPath(selected, animated);
-        }
-    }
-    if (!ip || !validIndexPath(*ip))
+    if (!m_cells.select(ip, ip && validIndexPath(*ip), m_allowsMultipleSelection, animated))
         return;
-    m_selected.insert(*ip);
-    if (auto cell = cellForRowAtIndexPath(*ip))
-        cell->setSelected(true, animated);
     if (position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(*ip, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
 {
-    if (!m_selected.erase(ip))
-        return;
-    auto it = m_visibleCells.find(ip);
-    if (it != m_visibleCells.end())
-        it->second->setSelected(false, animated);
+    m_cells.removeSelection(ip, animated);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
-    if (m_selected.empty())
-        return std::nullopt;
-    return *m_selected.begin();
+    return m_cells.firstSelected();
 }
 
 void TableView::setEditing(bool editing, bool animated)
@@ -621,7 +580,7 @@ void TableView::setEditing(bool editing, bool animated)
     if (editing == m_editing)
         return;
     m_editing = editing;
-    for (auto& [ip, cell] : m_visibleCells)
+    for (auto& [ip, cell] : m_cells.visible())
         cell->setEditing(editing, animated);
 }
 
@@ -647,14 +606,11 @@ void TableView::tap(const IndexPath& ip)
     auto d = delegate();
     if (d && !d->shouldHighlightRowAtIndexPath(*this, ip))
         return;
-    if (auto cell = cellForRowAtIndexPath(ip)) {
-        cell->setHighlighted(true, false);
-        cell->setHighlighted(false, false);
-    }
+    m_cells.flashHighlight(cellForRowAtIndexPath(ip));
     auto target = d ? d->willSelectRowAtIndexPath(*this, ip) : std::optional<IndexPath>(ip);
     if (!target || !validIndexPath(*target))
         return;
-    if (m_allowsMultipleSelection && m_selected.count(*target)) {
+    if (m_allowsMultipleSelection && m_cells.isSelected(*target)) {
         auto deselect = d ? d->willDeselectRowAtIndexPath(*this, *target) : target;
         if (deselect) {
             deselectRowAtIndexPath(*deselect, false);
@@ -664,9 +620,7 @@ void TableView::tap(const IndexPath& ip)
         return;
     }
     if (!m_allowsMultipleSelection) {
-        for (auto selected : std::set<IndexPath>(m_selected)) {
-            if (selected == *target)
-                continue;
+        for (auto& selected : m_cells.selectedExcept(*target)) {
             auto deselect = d ? d->willDeselectRowAtIndexPath(*this, selected) : std::optional<IndexPath>(selected);
             if (!deselect)
                 continue;
@@ -675,9 +629,7 @@ void TableView::tap(const IndexPath& ip)
                 d->didDeselectRowAtIndexPath(*this, *deselect);
         }
     }
-    m_selected.insert(*target);
-    if (auto cell = cellForRowAtIndexPath(*target))
-        cell->setSelected(true, false);
+    m_cells.addSelection(*target, false);
     if (d)
         d->didSelectRowAtIndexPath(*this, *target);
 }
@@ -817,40 +769,16 @@ void TableView::applyUpdates()
         return;
     }
 
-    auto cells = std::exchange(m_visibleCells, {});
-    for (auto& [ip, cell] : cells) {
-        auto to = moves.find(ip);
-        if (to == moves.end())
-            enqueueCell(ip, cell);
-        else
-            m_visibleCells[to->second] = cell;
-    }
-    std::set<IndexPath> selected;
-    for (auto& ip : m_selected) {
-        auto to = moves.find(ip);
-        if (to != moves.end())
-            selected.insert(to->second);
-    }
-    m_selected = std::move(selected);
-    auto headers = std::exchange(m_visibleHeaders, {});
-    for (auto& [s, view] : headers)
-        enqueueSupplementary(Supplementary::Header, s, view);
-    auto footers = std::exchange(m_visibleFooters, {});
-    for (auto& [s, view] : footers)
-        enqueueSupplementary(Supplementary::Footer, s, view);
+    m_cells.applyMoves(moves, [this](const IndexPath& ip, const auto& cell) { enqueueCell(ip, cell); });
+    removeDisplayedSupplementaries();
     rebuildGeometry();
     tile();
 }
 
 void TableView::touchesBegan(const TouchSet& touches, const Event&)
 {
-    m_touchedRow.reset();
-    if (touches.empty() || isDecelerating())
-        return;
-    m_touchedRow = indexPathForRowAtPoint(touches.front()->locationInView(sharedView()));
-    if (m_touchedRow)
-        if (auto cell = cellForRowAtIndexPath(*m_touchedRow))
-            cell->setHighlighted(true, false);
+    auto at = touches.empty() || isDecelerating() ? std::nullopt : indexPathForRowAtPoint(touches.front()->locationInView(sharedView()));
+    m_cells.beginTouch(at, [this](const IndexPath& ip) { return cellForRowAtIndexPath(ip); });
 }
 
 void TableView::touchesMoved(const TouchSet& touches, const Event& event)
@@ -861,7 +789,7 @@ void TableView::touchesMoved(const TouchSet& touches, const Event& event)
 
 void TableView::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    auto row = m_touchedRow;
+    auto row = m_cells.touched();
     touchesCancelled(touches, event);
     if (row && !isDragging())
         tap(*row);
@@ -869,11 +797,7 @@ void TableView::touchesEnded(const TouchSet& touches, const Event& event)
 
 void TableView::touchesCancelled(const TouchSet&, const Event&)
 {
-    if (!m_touchedRow)
-        return;
-    if (auto cell = cellForRowAtIndexPath(*m_touchedRow))
-        cell->setHighlighted(false, false);
-    m_touchedRow.reset();
+    m_cells.endTouch([this](const IndexPath& ip) { return cellForRowAtIndexPath(ip); });
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
+#include "platform/ui/detail/CellBookkeeping.h"
 
 #include <functional>
 #include <map>
@@ -138,7 +139,7 @@ public:
     void selectRowAtIndexPath(const std::optional<IndexPath>&, bool animated, TableViewScrollPosition);
     void deselectRowAtIndexPath(const IndexPath&, bool animated);
     std::optional<IndexPath> indexPathForSelectedRow() const;
-    std::vector<IndexPath> indexPathsForSelectedRows() const { return { m_selected.begin(), m_selected.end() }; }
+    std::vector<IndexPath> indexPathsForSelectedRows() const { return m_cells.selectedIndexPaths(); }
 
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated);
@@ -185,12 +186,16 @@ private:
     void ensureLoaded();
     void rebuildGeometry();
     void heightsDidChange();
+    // Puts `view` in place of the table header or footer view held in `slot`.
+    void replaceTableView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void tile();
     void removeAllDisplayed();
+    void removeDisplayedSupplementaries();
     void enqueueCell(const IndexPath&, const std::shared_ptr<TableViewCell>&);
     void enqueueSupplementary(Supplementary, std::ptrdiff_t, const std::shared_ptr<View>&);
     std::shared_ptr<View> makeSupplementary(Supplementary, std::ptrdiff_t);
     void configureCell(TableViewCell&, const IndexPath&);
+    void configureVisibleCells();
     bool validIndexPath(const IndexPath&) const;
     void applyUpdates();
     void record(TableViewUpdate);
@@ -219,11 +224,9 @@ private:
     bool m_tiling { false };
     std::vector<Section> m_sections;
     std::vector<std::string> m_indexTitles;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
+    detail::CellBookkeeping<TableViewCell> m_cells;
     std::map<std::ptrdiff_t, std::shared_ptr<View>> m_visibleHeaders;
     std::map<std::ptrdiff_t, std::shared_ptr<View>> m_visibleFooters;
-    std::set<IndexPath> m_selected;
-    std::optional<IndexPath> m_touchedRow;
     bool m_allowsSelection { true };
     bool m_allowsMultipleSelection { false };
     bool m_allowsSelectionDuringEditing { false };
