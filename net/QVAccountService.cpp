@@ -47,8 +47,14 @@ void QVAccountService::updateAccountPassword(std::optional<std::string> password
 void QVAccountService::logout()
 {
     // Fire and forget, past the reply envelope (a 455 here must not offer the update): the local
-    // sign-out below does not depend on the server.
-    QVHTTPSessionManager::defaultManager()->session()->POST("api/auth/logout", {}, nullptr, nullptr);
+    // sign-out below does not depend on the server. The request carries the ending session's
+    // cookie, but its reply may come after the next sign-in: it must not touch the cookies then.
+    auto session = QVHTTPSessionManager::defaultManager()->session();
+    auto made = session->requestWithMethod("POST", "api/auth/logout", {});
+    if (auto* request = std::get_if<net::URLRequest>(&made)) {
+        request->storesReplyCookies = false;
+        session->dataTaskWithRequest(std::move(*request), nullptr, nullptr);
+    }
     QVHTTPSessionManager::clearHTTPCookie();
     QVGlobalData::sharedObj()->cleanUserInfo();
 }

@@ -17,7 +17,7 @@ public:
     // QVGlobalData::updatePassword.
     static void updateAccountPassword(std::optional<std::string> password);
     // Sends POST "api/auth/logout" and, without waiting for it, clears the cookies and the
-    // signed-in user. The reply and any failure are ignored.
+    // signed-in user. The reply and any failure are ignored; the reply's cookies too.
     static void logout();
 
     // POST "/api/store/invited/<code>": binds a supplier.

@@ -10,11 +10,14 @@
 // Path components of the API clients' endpoints. Every text that comes from the user or the
 // server (search texts, invite codes, brand names, ids, tab keys) is escaped as ONE path
 // component, so that "/", "?", "#", "&" and "=" in it can neither change the endpoint nor add
-// parameters. A nil value reads "(null)", as the original's formatting printed it.
+// parameters, and "." and ".." (escaped whole, "%2E" and "%2E%2E") cannot step to another
+// folder. A nil value reads "(null)", as a formatted nil prints.
 namespace QVServicePath {
 
 inline std::string component(std::string_view text)
 {
+    if (text == "." || text == "..")
+        return text.size() == 1 ? "%2E" : "%2E%2E";
     return fnd::URLEncoding::escapingComponent(text);
 }
 

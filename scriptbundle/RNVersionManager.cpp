@@ -143,8 +143,13 @@ std::shared_ptr<net::SessionManager> RNVersionManager::httpManager()
 
 std::shared_ptr<net::SessionManager> RNVersionManager::downloadManager()
 {
-    if (!m_downloadManager)
-        m_downloadManager = net::SessionManager::create();
+    if (!m_downloadManager) {
+        // Archives may lie on another server, but only ever behind https, on every redirect too.
+        net::SessionConfiguration configuration;
+        configuration.followsRedirectsToOtherHosts = true;
+        configuration.requiresHTTPS = true;
+        m_downloadManager = net::SessionManager::create({}, configuration);
+    }
     return m_downloadManager;
 }
 

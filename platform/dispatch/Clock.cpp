@@ -7,10 +7,12 @@ namespace dispatch {
 
 namespace {
 
+// Never destroyed: worker threads post to the main loop, which reads the clock, until the
+// process has ended.
 std::shared_ptr<Clock>& slot()
 {
-    static std::shared_ptr<Clock> clock = std::make_shared<RealClock>();
-    return clock;
+    static auto* clock = new std::shared_ptr<Clock>(std::make_shared<RealClock>());
+    return *clock;
 }
 
 }

@@ -96,8 +96,20 @@ WebImage& WebImage::sharedManager()
     return manager;
 }
 
+namespace {
+
+// Images may be served from other hosts (a CDN); never over http after https.
+net::SessionConfiguration imageSessionConfiguration()
+{
+    net::SessionConfiguration configuration;
+    configuration.followsRedirectsToOtherHosts = true;
+    return configuration;
+}
+
+}
+
 WebImage::WebImage()
-    : m_session(net::SessionManager::create())
+    : m_session(net::SessionManager::create({}, imageSessionConfiguration()))
 {
     m_session->setResponseSerializer(net::SessionManager::ResponseSerializer::HTTP);
 }

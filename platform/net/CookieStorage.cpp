@@ -6,8 +6,9 @@ namespace net {
 
 CookieStorage& CookieStorage::shared()
 {
-    static CookieStorage storage;
-    return storage;
+    // Never destroyed, like the transfer engine whose thread writes replies' cookies here.
+    static auto* storage = new CookieStorage;
+    return *storage;
 }
 
 std::vector<Cookie> CookieStorage::cookies() const

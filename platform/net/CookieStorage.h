@@ -12,6 +12,7 @@ namespace net {
 // request and store the cookies that replies set. Thread-safe.
 class CookieStorage {
 public:
+    // Made on first use and never destroyed.
     static CookieStorage& shared();
 
     // Every stored cookie that has not expired, in the order they were first stored.
@@ -26,6 +27,7 @@ public:
 
     CookieStorage(const CookieStorage&) = delete;
     CookieStorage& operator=(const CookieStorage&) = delete;
+    ~CookieStorage() = delete;
 
 private:
     CookieStorage() = default;

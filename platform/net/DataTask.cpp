@@ -42,6 +42,9 @@ fnd::Error transportError(const detail::TransferResult& result, const std::strin
     case CURLE_OPERATION_TIMEDOUT:
         code = URLError::TimedOut;
         break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        code = URLError::HTTPTooManyRedirects;
+        break;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:

@@ -151,6 +151,11 @@ std::variant<URLRequest, fnd::Error> SessionManager::requestWithMethod(
     auto url = URLForPath(path);
     if (!url)
         return URLError::make(URLError::BadURL, "The address could not be read.", std::string(path));
+    if (m_configuration.requiresHTTPS) {
+        auto parts = detail::parseURL(*url);
+        if (!parts || parts->scheme != "https")
+            return URLError::make(URLError::AppTransportSecurityRequiresSecureConnection, "Only https addresses may be loaded.", *url);
+    }
 
     URLRequest request;
     request.URL = *url;
@@ -158,6 +163,8 @@ std::variant<URLRequest, fnd::Error> SessionManager::requestWithMethod(
     request.allHTTPHeaderFields = mergedHeaders(headers);
     request.timeoutInterval = m_timeoutInterval;
     request.HTTPShouldHandleCookies = m_configuration.HTTPShouldSetCookies;
+    request.followsRedirectsToOtherHosts = m_configuration.followsRedirectsToOtherHosts;
+    request.requiresHTTPS = m_configuration.requiresHTTPS;
 
     if (parametersInQuery(method)) {
         std::string query = fnd::URLEncoding::queryString(parameters);
@@ -198,6 +205,9 @@ detail::TransferSpec specFor(const URLRequest& request)
     spec.headers = request.allHTTPHeaderFields;
     spec.body = request.HTTPBody;
     spec.handleCookies = request.HTTPShouldHandleCookies;
+    spec.storeReplyCookies = request.storesReplyCookies;
+    spec.followRedirectsToOtherHosts = request.followsRedirectsToOtherHosts;
+    spec.requireHTTPS = request.requiresHTTPS;
     if (spec.handleCookies)
         spec.cookies = CookieStorage::shared().cookies();
     // A generous limit in real time behind the task's own timeout on the dispatch clock.
@@ -231,6 +241,11 @@ std::shared_ptr<DataTask> SessionManager::dataTask(
 {
     CM_CHECK_MAIN_THREAD();
     return startTask(requestWithMethod(method, path, parameters, headers), std::move(success), std::move(failure));
+}
+
+std::shared_ptr<DataTask> SessionManager::dataTaskWithRequest(URLRequest request, Success success, Failure failure)
+{
+    return startTask(std::move(request), std::move(success), std::move(failure));
 }
 
 std::shared_ptr<DataTask> SessionManager::GET(std::string_view path, const fnd::Value& parameters, Success success, Failure failure, const HTTPHeaderFields& headers)

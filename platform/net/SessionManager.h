@@ -20,6 +20,13 @@ struct SessionConfiguration {
     HTTPHeaderFields HTTPAdditionalHeaders;
     // Sends the shared cookie storage's cookies and stores the cookies that replies set.
     bool HTTPShouldSetCookies { false };
+    // Redirects to another host are followed (images and files on other servers); without it a
+    // request stays with its own host. A redirect from https to http is never followed, and
+    // requests other than GET and HEAD follow no redirect at all.
+    bool followsRedirectsToOtherHosts { false };
+    // Every URL and every redirect must be https; a request for another URL fails at once with
+    // -1022 without being sent.
+    bool requiresHTTPS { false };
 };
 
 // Makes requests relative to a base URL and hands their outcomes to callbacks on the main loop.
@@ -74,6 +81,8 @@ public:
     // Any method name, serialised as above.
     std::shared_ptr<DataTask> dataTask(std::string_view method, std::string_view path, const fnd::Value& parameters, Success, Failure,
         const HTTPHeaderFields& headers = {});
+    // A request made by requestWithMethod (and then adjusted), handled like the ones above.
+    std::shared_ptr<DataTask> dataTaskWithRequest(URLRequest, Success, Failure);
     // A multipart/form-data POST: one text field per parameter, then the parts that constructingBody appends.
     std::shared_ptr<DataTask> multipartPOST(std::string_view path, const fnd::Value& parameters,
         const std::function<void(MultipartFormData&)>& constructingBody, Success, Failure, const HTTPHeaderFields& headers = {});

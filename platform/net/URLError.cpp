@@ -14,9 +14,12 @@ std::string URLError::descriptionForCode(std::int64_t code)
     case CannotFindHost: return "A server with the specified hostname could not be found.";
     case CannotConnectToHost: return "Could not connect to the server.";
     case NetworkConnectionLost: return "The network connection was lost.";
+    case HTTPTooManyRedirects: return "too many HTTP redirects";
     case NotConnectedToInternet: return "The Internet connection appears to be offline.";
     case BadServerResponse: return "The server returned a bad response.";
     case CannotDecodeContentData: return "The server's reply could not be decoded.";
+    case AppTransportSecurityRequiresSecureConnection:
+        return "The resource could not be loaded because the App Transport Security policy requires the use of a secure connection.";
     case SecureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case CannotCreateFile: return "The file could not be created.";
@@ -36,6 +39,7 @@ std::string defaultReason(std::int64_t code)
     case URLError::CannotFindHost: return "The host name could not be resolved.";
     case URLError::CannotConnectToHost: return "The server refused or did not accept the connection.";
     case URLError::NetworkConnectionLost: return "The connection closed before the reply was complete.";
+    case URLError::HTTPTooManyRedirects: return "The server redirected the request more than 10 times.";
     case URLError::NotConnectedToInternet: return "No network interface is up.";
     case URLError::SecureConnectionFailed: return "The server's certificate could not be verified.";
     default: return "The request could not be completed.";

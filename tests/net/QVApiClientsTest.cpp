@@ -10,10 +10,12 @@
 #include "net/QVOrderService.h"
 #include "net/QVPromoteService.h"
 #include "net/QVSearchService.h"
+#include "net/QVServicePath.h"
 #include "net/QVShopCarService.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -218,6 +220,38 @@ TEST_F(QVApiClientsTest, TextInPathsIsEscapedAsOneComponent)
     }
 }
 
+// "." and ".." escaped like any other character would still read as folder steps: the whole
+// component is escaped instead.
+TEST_F(QVApiClientsTest, DotComponentsCannotStepToAnotherEndpoint)
+{
+    struct Row {
+        std::string text;
+        std::string escaped;
+    };
+    const Row rows[] = {
+        { ".", "%2E" },
+        { "..", "%2E%2E" },
+        { "...", "..." },
+        { "a..", "a.." },
+        { "../x", "..%2Fx" },
+        { "1.5", "1.5" },
+    };
+    for (auto& row : rows)
+        EXPECT_EQ(QVServicePath::component(row.text), row.escaped) << row.text;
+    EXPECT_EQ(QVServicePath::component(Value("..")), "%2E%2E");
+
+    for (const char* text : { ".", ".." }) {
+        SCOPED_TRACE(text);
+        auto request = callAccepted("GET", std::string("/api/goods/area/search/") + text,
+            [&] { return QVSearchService::searchProductWithText(text, {}); });
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->path, std::string("/api/goods/area/search/") + text);
+        auto coupon = callAccepted("GET", std::string("/api/coupon/remind/") + text, [&] { return QVFinanceService::couponRemind(text); });
+        ASSERT_TRUE(coupon);
+        EXPECT_EQ(coupon->path, std::string("/api/coupon/remind/") + text);
+    }
+}
+
 TEST_F(QVApiClientsTest, AnEmptySearchTextFailsLocallyWithoutARequest)
 {
     for (const char* text : { "", "  ", " \t ", "\u3000", " \u3000\u00A0\t\u2009" }) {
@@ -342,6 +376,45 @@ TEST_F(QVApiClientsTest, LogoutSignsOutLocallyAtOnceWhateverTheServerDoes)
         EXPECT_EQ(global->userName(), std::nullopt);
         EXPECT_TRUE(tooOld.notifications.empty());
     }
+}
+
+// The operator signs in again before the logout's reply arrives: that reply's removal of the
+// session cookie must not hit the new session's cookie.
+TEST_F(QVApiClientsTest, ALateLogoutReplyKeepsTheNextSessionsCookie)
+{
+    auto logins = std::make_shared<std::atomic<int>>(0);
+    server->route("POST", "/api/auth/token", [logins](const LoopbackServer::Request&) {
+        return Reply::json(R"({"data":{"code":200,"user":{"storeId":1024}}})").setCookie("SESSION", "s-" + std::to_string(++*logins));
+    });
+    auto logoutReply = server->hold("POST", "/api/auth/logout", Reply::json(R"({"data":{"code":200}})").setCookie("SESSION", "", "Path=/; Max-Age=0"));
+    auto sessionCookie = [] {
+        for (auto& c : net::CookieStorage::shared().cookies()) {
+            if (c.name == "SESSION")
+                return std::optional<std::string>(c.value);
+        }
+        return std::optional<std::string>();
+    };
+
+    auto first = receive(QVAccountService::loginWithUsername("13800000000", "secret"));
+    ASSERT_TRUE(finish(first));
+    ASSERT_FALSE(first->error);
+    EXPECT_EQ(sessionCookie(), "s-1");
+    QVAccountService::logout();
+    ASSERT_TRUE(logoutReply->waitForArrival());
+    EXPECT_EQ(server->requestsTo("/api/auth/logout").back().cookies["SESSION"], "s-1");
+
+    auto second = receive(QVAccountService::loginWithUsername("13800000000", "secret"));
+    ASSERT_TRUE(finish(second));
+    ASSERT_FALSE(second->error);
+    EXPECT_EQ(sessionCookie(), "s-2");
+
+    logoutReply->release();
+    drain();
+    EXPECT_EQ(sessionCookie(), "s-2");
+    auto archived = QVHTTPSessionManager::cachedCookiesArray();
+    ASSERT_TRUE(archived);
+    ASSERT_EQ(archived->size(), 1u);
+    EXPECT_EQ((*archived)[0].value, "s-2");
 }
 
 TEST_F(QVApiClientsTest, TheDefaultAddressIsKeptPerStore)

@@ -519,3 +519,45 @@ TEST_F(QVHTTPSessionManagerTest, CookiesAreArchivedInTheKeychainStoreAndRoundTri
     QVHTTPSessionManager::loadHTTPCookie();
     EXPECT_TRUE(net::CookieStorage::shared().cookies().empty());
 }
+
+// The password must not travel anywhere the API server did not receive it.
+TEST_F(QVHTTPSessionManagerTest, ALoginRedirectedToPlainHttpSendsNothingThere)
+{
+    LoopbackServer plain;
+    plain.route("POST", "/api/auth/token", Reply::json(R"({"data":{"code":200}})"));
+    server->route("POST", "/api/auth/token", Reply::json("{}", 307).header("Location", plain.baseURL() + "api/auth/token"));
+    signIn("13800000000", "secret");
+    auto r = receive(manager->login());
+    ASSERT_TRUE(finish(r));
+    drain();
+    ASSERT_TRUE(r->error);
+    EXPECT_EQ(r->error->domain(), net::URLError::Domain);
+    EXPECT_EQ(r->error->code(), net::URLError::BadServerResponse);
+    EXPECT_EQ(r->error->localizedDescription(), "500 服务器遇到错误，无法完成请求");
+    EXPECT_TRUE(plain.requests().empty());
+    EXPECT_EQ(server->requestsTo("/api/auth/token").size(), 1u) << "the body was sent again";
+}
+
+TEST_F(QVHTTPSessionManagerTest, AnApiRequestDoesNotFollowARedirectToAnotherHost)
+{
+    // The API server under another name, with a certificate for both names.
+    std::string elsewhere = "https://localhost:" + std::to_string(server->port()) + "/api/there";
+    server->route("GET", "/api/there", Reply::json(R"({"data":{"code":200}})"));
+    server->route("GET", "/api/here", Reply::json(R"({"data":{"code":200}})"));
+    server->route("GET", "/api/away", Reply::json("{}", 302).header("Location", elsewhere));
+    server->route("GET", "/api/moved", Reply::json("{}", 301).header("Location", "/api/here"));
+
+    auto moved = receive(manager->requestOfApi("/api/moved", {}, "GET"));
+    ASSERT_TRUE(finish(moved));
+    EXPECT_FALSE(moved->error);
+    EXPECT_EQ(server->requestsTo("/api/here").size(), 1u);
+
+    auto away = receive(manager->requestOfApi("/api/away", {}, "GET"));
+    ASSERT_TRUE(finish(away));
+    drain();
+    ASSERT_TRUE(away->error);
+    EXPECT_EQ(away->error->domain(), net::URLError::Domain);
+    EXPECT_EQ(away->error->code(), net::URLError::BadServerResponse);
+    EXPECT_EQ(net::URLError::statusCode(*away->error), 302);
+    EXPECT_TRUE(server->requestsTo("/api/there").empty());
+}

@@ -580,6 +580,13 @@ TEST_F(RNVersionManagerTest, UnsafeOffersInstallNothing)
         std::string https = publish(archive);
         return "http" + https.substr(5);
     };
+    LoopbackServer plain;
+    auto redirectedToHttp = [&](const std::string& archive) {
+        std::string file = "files/" + fnd::Digest::md5(archive) + ".zip";
+        plain.route("GET", "/" + file, LoopbackServer::Reply::text(archive, "application/zip"));
+        server->route("GET", "/" + file, LoopbackServer::Reply::json("{}", 302).header("Location", plain.baseURL() + file));
+        return server->baseURL() + file;
+    };
     const std::vector<Case> cases {
         { "version climbing out", [&] { return update("../evil", publish(good)); }, false },
         { "version with a slash", [&] { return update("7/../../evil", publish(good)); }, false },
@@ -590,6 +597,7 @@ TEST_F(RNVersionManagerTest, UnsafeOffersInstallNothing)
         { "missing bundle URL", [&] { auto d = update("7", ""); d.remove("bundleUrl"); return d; }, false },
         { "plain http bundle", [&] { return update("7", httpURL(good)); }, false },
         { "plain http asset", [&] { return update("7", publish(good), fnd::Value::array({ httpURL(good) })); }, false },
+        { "bundle redirected to plain http", [&] { return update("7", redirectedToHttp(good)); }, true },
         { "asset not text", [&] { return update("7", publish(good), fnd::Value::array({ 3 })); }, false },
         { "assets not a list", [&] { return update("7", publish(good), fnd::Value("x")); }, false },
         { "name not a digest", [&] { return update("7", publish(good, "Corvane.zip")); }, false },
@@ -617,6 +625,7 @@ TEST_F(RNVersionManagerTest, UnsafeOffersInstallNothing)
             EXPECT_TRUE(name == "archives" || name == "archives/7" || name == "bundle" || name.rfind("bundle/", 0) == 0) << name;
         EXPECT_TRUE(namesIn(tmp / "archives" / "7").empty()) << "a refused archive is deleted";
     }
+    EXPECT_TRUE(plain.requests().empty()) << "an archive was fetched over plain http";
 }
 
 TEST_F(RNVersionManagerTest, VersionsAndArchiveNames)

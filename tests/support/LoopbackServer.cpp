@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -44,8 +45,9 @@ int socketPort(const sockaddr_storage& address)
     return -1;
 }
 
-// Shuts down the server's side of the connection that a request came on, so that the client sees
-// it close without a reply. The socket itself stays with the server, which closes it as usual.
+// Shuts down the server's side of the connection that a request came on (every connection of the
+// port when remotePort is -1), so that the client sees it close without a reply. The socket itself
+// stays with the server, which closes it as usual.
 void shutDownConnection(int localPort, int remotePort)
 {
     DIR* fds = opendir("/proc/self/fd");
@@ -62,7 +64,7 @@ void shutDownConnection(int localPort, int remotePort)
             continue;
         if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
             continue;
-        if (socketPort(local) == localPort && socketPort(peer) == remotePort)
+        if (socketPort(local) == localPort && (remotePort == -1 || socketPort(peer) == remotePort))
             shutdown(static_cast<int>(fd), SHUT_RDWR);
     }
     closedir(fds);
@@ -127,8 +129,13 @@ void LoopbackServer::Gate::release()
 
 bool LoopbackServer::Gate::waitForArrival()
 {
+    return waitForArrivals(1);
+}
+
+bool LoopbackServer::Gate::waitForArrivals(std::size_t count)
+{
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, WaitLimit, [&] { return m_arrived > 0; });
+    return m_changed.wait_for(lock, WaitLimit, [&] { return m_arrived >= count; });
 }
 
 void LoopbackServer::Gate::arrive()
@@ -144,8 +151,9 @@ void LoopbackServer::Gate::waitForRelease()
     m_changed.wait(lock, [&] { return m_released; });
 }
 
-LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<ThrowawayCertificate> certificate)
+LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<ThrowawayCertificate> certificate, Connections connections)
     : m_scheme(scheme)
+    , m_connections(connections)
     , m_certificate(std::move(certificate))
 {
     // A client that goes away mid-reply must not end the test program.
@@ -160,8 +168,15 @@ LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<ThrowawayCertifica
     }
     if (!m_server->is_valid())
         throw std::runtime_error("loopback server: invalid set-up");
-    // One request per connection: nothing lingers in keep-alive when the server stops.
-    m_server->set_keep_alive_max_count(1);
+    if (connections == Connections::KeepAlive) {
+        // Every open connection holds a thread while it waits for its next request.
+        m_server->new_task_queue = [] { return new httplib::ThreadPool(64); };
+        m_server->set_keep_alive_max_count(1000);
+        m_server->set_keep_alive_timeout(60);
+    } else {
+        // One request per connection: nothing lingers in keep-alive when the server stops.
+        m_server->set_keep_alive_max_count(1);
+    }
 
     auto handle = [this](const httplib::Request& in, httplib::Response& out) {
         Request request;
@@ -187,6 +202,7 @@ LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<ThrowawayCertifica
         }
         for (auto& [name, file] : in.files)
             request.parts.push_back({ file.name, file.filename, file.content_type, file.content });
+        request.remotePort = in.remote_port;
 
         auto route = routeFor(request.method, request.path);
         record(request);
@@ -236,6 +252,9 @@ LoopbackServer::~LoopbackServer()
             gate->release();
     }
     m_server->stop();
+    // Connections kept alive would hold their threads until the client closes them.
+    if (m_connections == Connections::KeepAlive)
+        shutDownConnection(m_port, -1);
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -302,6 +321,14 @@ std::vector<LoopbackServer::Request> LoopbackServer::requestsTo(std::string_view
             matching.push_back(r);
     }
     return matching;
+}
+
+std::size_t LoopbackServer::connectionCount() const
+{
+    std::set<int> ports;
+    for (auto& r : requests())
+        ports.insert(r.remotePort);
+    return ports.size();
 }
 
 bool LoopbackServer::waitForRequests(std::size_t count) const

@@ -27,6 +27,9 @@ class Server;
 class LoopbackServer {
 public:
     enum class Scheme { HTTP, HTTPS };
+    // By default a connection carries one request; KeepAlive serves many on one connection, as
+    // real servers do, so that tests can watch connections being reused.
+    enum class Connections { OnePerRequest, KeepAlive };
 
     struct Reply {
         int status { 200 };
@@ -57,6 +60,7 @@ public:
         std::map<std::string, std::string> params;       // decoded query parameters
         std::map<std::string, std::string> cookies;      // from the Cookie header
         std::vector<Part> parts;                         // of a multipart/form-data body
+        int remotePort { 0 };                            // tells the connection it came on
 
         // The first value of a header field ("" when absent); the name is case-insensitive.
         std::string header(std::string_view name) const;
@@ -70,8 +74,9 @@ public:
     class Gate {
     public:
         void release();
-        // Waits in real time (at most 10 seconds) until a request has reached the route.
+        // Wait in real time (at most 10 seconds) until a request (or this many) reached the route.
         bool waitForArrival();
+        bool waitForArrivals(std::size_t count);
 
     private:
         friend class LoopbackServer;
@@ -85,7 +90,12 @@ public:
     };
 
     // An HTTPS server without a certificate makes a throwaway one.
-    explicit LoopbackServer(Scheme = Scheme::HTTP, std::shared_ptr<ThrowawayCertificate> = nullptr);
+    explicit LoopbackServer(Scheme = Scheme::HTTP, std::shared_ptr<ThrowawayCertificate> = nullptr,
+        Connections = Connections::OnePerRequest);
+    explicit LoopbackServer(Connections connections)
+        : LoopbackServer(Scheme::HTTP, nullptr, connections)
+    {
+    }
     ~LoopbackServer();
 
     // "http://127.0.0.1:<port>/" (or https).
@@ -104,6 +114,8 @@ public:
     std::vector<Request> requestsTo(std::string_view path) const;
     // Waits in real time (at most 10 seconds) until this many requests have arrived.
     bool waitForRequests(std::size_t count) const;
+    // The connections that requests have arrived on so far.
+    std::size_t connectionCount() const;
 
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -119,6 +131,7 @@ private:
     void record(Request);
 
     Scheme m_scheme;
+    Connections m_connections;
     std::shared_ptr<ThrowawayCertificate> m_certificate;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

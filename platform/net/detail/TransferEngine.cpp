@@ -2,11 +2,13 @@
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/CookieStorage.h"
+#include "platform/net/detail/URLParts.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,6 +33,9 @@ struct Active {
     TransferSpec spec;
     TransferEngine::Completion completion;
     TransferResult result;
+    // The URL of the hop under way and the status of the reply it is reading.
+    std::string currentURL;
+    long hopStatus { 0 };
     std::FILE* file { nullptr };
     char errorBuffer[CURL_ERROR_SIZE] {};
 
@@ -62,6 +67,58 @@ size_t writeBody(char* data, size_t size, size_t count, void* context)
     return length;
 }
 
+bool isIdempotent(const std::string& method)
+{
+    return method == "GET" || method == "HEAD";
+}
+
+// The redirect's target resolved as libcurl resolves it when it follows.
+std::optional<std::string> redirectTarget(const std::string& from, const std::string& location)
+{
+    CURLU* h = curl_url();
+    if (!h)
+        return std::nullopt;
+    std::optional<std::string> target;
+    char* text = nullptr;
+    if (curl_url_set(h, CURLUPART_URL, from.c_str(), 0) == CURLUE_OK
+        && curl_url_set(h, CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK
+        && curl_url_get(h, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+        target = text;
+        curl_free(text);
+    }
+    curl_url_cleanup(h);
+    return target;
+}
+
+bool mayFollow(const TransferSpec& spec, const std::string& from, const std::string& to)
+{
+    auto source = parseURL(from);
+    auto target = parseURL(to);
+    if (!source || !target)
+        return false;
+    if (target->scheme != "https" && (target->scheme != "http" || source->scheme == "https" || spec.requireHTTPS))
+        return false;
+    return spec.followRedirectsToOtherHosts || target->host == source->host;
+}
+
+// At the end of a redirect's headers: an allowed target becomes the next hop; any other stops the
+// transfer here, before libcurl follows it.
+bool acceptHeaderBlockEnd(Active& active)
+{
+    if (active.hopStatus < 300 || active.hopStatus > 399 || !isIdempotent(active.spec.method))
+        return true;
+    auto location = active.result.headers.find("Location");
+    if (location == active.result.headers.end())
+        return true;
+    auto target = redirectTarget(active.currentURL, location->second);
+    if (!target || !mayFollow(active.spec, active.currentURL, *target)) {
+        active.result.redirectRefused = true;
+        return false;
+    }
+    active.currentURL = std::move(*target);
+    return true;
+}
+
 size_t readHeader(char* data, size_t size, size_t count, void* context)
 {
     auto& active = *static_cast<Active*>(context);
@@ -72,8 +129,12 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
     if (line.starts_with("HTTP/")) {
         // A new reply begins (after an interim reply or a redirect): only the last one counts.
         active.result.headers.clear();
+        auto space = line.find(' ');
+        active.hopStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
         return length;
     }
+    if (trim(line).empty())
+        return acceptHeaderBlockEnd(active) ? length : 0;
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return length;
@@ -155,10 +216,14 @@ struct TransferEngine::State {
     std::thread thread;
 };
 
+// The engine's thread, its transfers' completions and the tasks they post reach the engine, the
+// cookie storage and the main run loop at any time, and tasks may be cancelled while the process
+// exits. Like the main run loop, the engine and the cookie storage are therefore made once and
+// never destroyed. Only the engine's thread ends at exit, before libcurl's TLS library cleans up.
 TransferEngine& TransferEngine::shared()
 {
-    static TransferEngine engine;
-    return engine;
+    static auto* engine = new TransferEngine;
+    return *engine;
 }
 
 TransferEngine::TransferEngine()
@@ -168,21 +233,24 @@ TransferEngine::TransferEngine()
     dispatch::RunLoop::main();
     ensureCurlInitialised();
     m_state->multi = curl_multi_init();
+    curl_multi_setopt(m_state->multi, CURLMOPT_MAXCONNECTS, MaxCachedConnections);
+    // Neither the connections per host nor the total are capped: a request never waits in a
+    // queue of libcurl's, where its timeout would run while nothing was sent.
     m_state->thread = std::thread([this] { run(); });
+    // Registered after libcurl's set-up, so it runs before the clean-up that set-up registered.
+    std::atexit([] { shared().stopThread(); });
 }
 
-TransferEngine::~TransferEngine()
+void TransferEngine::stopThread()
 {
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopping = true;
     }
     curl_multi_wakeup(m_state->multi);
-    m_state->thread.join();
-    for (auto& [id, active] : m_state->running)
-        curl_multi_remove_handle(m_state->multi, active->easy);
-    m_state->running.clear();
-    curl_multi_cleanup(m_state->multi);
+    // Transfers still under way simply end with the process; later starts and aborts only queue.
+    if (m_state->thread.joinable() && m_state->thread.get_id() != std::this_thread::get_id())
+        m_state->thread.join();
 }
 
 std::uint64_t TransferEngine::start(TransferSpec spec, Completion completion)
@@ -219,13 +287,26 @@ bool configure(Active& a)
     if (!a.easy)
         return false;
     CURL* e = a.easy;
+    a.currentURL = spec.URL;
+    auto parts = parseURL(spec.URL);
+    bool secure = spec.requireHTTPS || (parts && parts->scheme == "https");
     curl_easy_setopt(e, CURLOPT_URL, spec.URL.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, spec.requireHTTPS ? "https" : "http,https");
+    // The header callback decides on every redirect; this only backs it up.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    if (isIdempotent(spec.method)) {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    } else {
+        // libcurl sends a request again, unasked, when a reused connection closes before any
+        // byte of the reply: the server may have carried out the first one. A request that is
+        // not idempotent therefore always gets a connection of its own (it may serve others
+        // afterwards) and follows no redirect, so that it reaches the wire at most once.
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, spec.stallSeconds);
@@ -312,11 +393,11 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
         curl_multi_remove_handle(multi, a->easy);
         long status = 0;
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
-        a->result.statusCode = status;
+        a->result.statusCode = a->result.redirectRefused ? a->hopStatus : status;
         char* url = nullptr;
         if (curl_easy_getinfo(a->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
             a->result.effectiveURL = url;
-        if (a->spec.handleCookies)
+        if (a->spec.handleCookies && a->spec.storeReplyCookies)
             storeCookieChanges(*a);
     }
     if (a->file) {
@@ -324,7 +405,7 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
             a->result.writeFailed = true;
         a->file = nullptr;
     }
-    a->result.curlCode = code;
+    a->result.curlCode = a->result.redirectRefused && !aborted ? CURLE_OK : code;
     a->result.aborted = aborted;
     a->result.errorText = a->errorBuffer;
     auto completion = std::move(a->completion);

@@ -22,9 +22,16 @@ struct TransferSpec {
     // When set, the reply's body goes to this file instead of memory.
     std::string downloadPath;
     // Loads these cookies into the transfer and writes the reply's cookie changes back to the
-    // shared storage.
+    // shared storage, unless storeReplyCookies is off: then the storage stays as it is.
     bool handleCookies { false };
+    bool storeReplyCookies { true };
     std::vector<Cookie> cookies;
+    // GET and HEAD follow up to 10 redirects: never from https to http, to another host only
+    // when followRedirectsToOtherHosts is set, and to https only when requireHTTPS is set. Any
+    // other method follows none (a redirect would send it a second time). A redirect that is
+    // not followed ends the transfer with its status and headers as the reply.
+    bool followRedirectsToOtherHosts { false };
+    bool requireHTTPS { false };
     // A safety net in real time; the task's own timeout runs on the dispatch clock.
     long stallSeconds { 300 };
     std::optional<std::string> certificateAuthorityFile;
@@ -37,6 +44,8 @@ struct TransferResult {
     std::string errorText;
     bool aborted { false };
     bool writeFailed { false };
+    // Ended at a redirect that was not to be followed: the status and headers are that reply's.
+    bool redirectRefused { false };
     long statusCode { 0 };
     std::string effectiveURL;
     HTTPHeaderFields headers;
@@ -45,6 +54,7 @@ struct TransferResult {
 
 class TransferEngine {
 public:
+    // Never destroyed (see shared()).
     static TransferEngine& shared();
 
     // The completion runs on the engine's thread, once, also for an aborted transfer.
@@ -53,11 +63,16 @@ public:
     // Stops the transfer; its completion reports aborted. Unknown or finished ids are ignored.
     void abort(std::uint64_t id);
 
-    ~TransferEngine();
+    // Idle connections kept for reuse: well above the requests the application keeps in flight
+    // at once (a list, its images and a few actions), so that a burst finds its connections again.
+    static constexpr long MaxCachedConnections = 64;
+
+    ~TransferEngine() = delete;
 
 private:
     TransferEngine();
     void run();
+    void stopThread();
 
     struct State;
     std::unique_ptr<State> m_state;

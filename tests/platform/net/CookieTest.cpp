@@ -125,4 +125,33 @@ TEST_F(CookieTest, ASessionThatHandlesCookiesStoresTheServersCookieAndSendsItBac
     EXPECT_EQ(stored[0].name, "lang");
 }
 
+// A request whose reply may arrive after the next sign-in (a logout) sends its cookies, but
+// neither a removal nor a new cookie in its reply reaches the storage.
+TEST_F(CookieTest, ARequestCanSendCookiesWhileItsReplyLeavesTheStorageAlone)
+{
+    server->route("POST", "/api/logout",
+        LoopbackServer::Reply::json("{}").setCookie("SESSION", "", "Path=/; Max-Age=0").setCookie("visitor", "v-9"));
+    net::SessionConfiguration configuration;
+    configuration.HTTPShouldSetCookies = true;
+    auto api = net::SessionManager::create(server->baseURL(), configuration);
+    auto session = cookie("SESSION", "127.0.0.1");
+    session.value = "s-2";
+    CookieStorage::shared().setCookie(session);
+
+    auto made = api->requestWithMethod("POST", "/api/logout", {});
+    ASSERT_TRUE(std::holds_alternative<net::URLRequest>(made));
+    auto request = std::get<net::URLRequest>(made);
+    EXPECT_TRUE(request.storesReplyCookies) << "replies set cookies unless told otherwise";
+    request.storesReplyCookies = false;
+    Outcome outcome;
+    api->dataTaskWithRequest(request, outcome.success(), outcome.failure());
+    ASSERT_TRUE(finish(outcome));
+    ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
+
+    EXPECT_EQ(server->requestsTo("/api/logout").back().cookies, (std::map<std::string, std::string> { { "SESSION", "s-2" } }));
+    auto stored = CookieStorage::shared().cookies();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], session);
+}
+
 }
