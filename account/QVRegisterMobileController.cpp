@@ -1,0 +1,3 @@
+#include "account/QVRegisterMobileController.h"
+
+CM_DEFINE_CLASS(QVRegisterMobileController)

@@ -1,0 +1,3 @@
+#include "account/QVRegisterPasswdController.h"
+
+CM_DEFINE_CLASS(QVRegisterPasswdController)

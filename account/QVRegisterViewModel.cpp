@@ -1,0 +1,3 @@
+#include "account/QVRegisterViewModel.h"
+
+CM_DEFINE_CLASS(QVRegisterViewModel)

@@ -1,0 +1,3 @@
+#include "account/QVSelfController.h"
+
+CM_DEFINE_CLASS(QVSelfController)

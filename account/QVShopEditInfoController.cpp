@@ -1,0 +1,3 @@
+#include "account/QVShopEditInfoController.h"
+
+CM_DEFINE_CLASS(QVShopEditInfoController)

@@ -1,0 +1,3 @@
+#include "account/QVShopInfoController.h"
+
+CM_DEFINE_CLASS(QVShopInfoController)
