@@ -1,0 +1,3 @@
+#include "cart/QVShopCarController.h"
+
+CM_DEFINE_CLASS(QVShopCarController)

@@ -1,0 +1,23 @@
+#include "catalogue/CatalogueScenes.h"
+
+#include "catalogue/QVCategoryV2Controller.h"
+#include "catalogue/QVExtendSearchController.h"
+#include "catalogue/QVFavoritesGoodsesController.h"
+#include "catalogue/ScanBarController.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "ui/QVMainRouter.h"
+
+void registerCatalogueScenes()
+{
+    using ui::Storyboard;
+    Storyboard::registerScene("Category", "CategoryV2Navigation", [] {
+        auto root = QVMainRouter::initVCWithIdentifier("QVCategoryV2Controller", "Category");
+        return std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(root));
+    });
+    Storyboard::registerScene("Category", "QVCategoryV2Controller", [] { return QVCategoryV2Controller::create(); });
+    Storyboard::registerScene("Search", "QVExtendSearchController", [] { return QVExtendSearchController::create(); });
+    Storyboard::registerScene("Product", "QVFavoritesGoodsesController", [] { return QVFavoritesGoodsesController::create(); });
+    fnd::ClassRegistry::shared().registerClass<ScanBarController>();
+}

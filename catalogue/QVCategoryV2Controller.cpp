@@ -1,0 +1,3 @@
+#include "catalogue/QVCategoryV2Controller.h"
+
+CM_DEFINE_CLASS(QVCategoryV2Controller)

@@ -1,0 +1,3 @@
+#include "catalogue/QVExtendSearchController.h"
+
+CM_DEFINE_CLASS(QVExtendSearchController)

@@ -1,0 +1,3 @@
+#include "catalogue/QVFavoritesGoodsesController.h"
+
+CM_DEFINE_CLASS(QVFavoritesGoodsesController)

@@ -1,0 +1,3 @@
+#include "catalogue/ScanBarController.h"
+
+CM_DEFINE_CLASS(ScanBarController)

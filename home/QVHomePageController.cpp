@@ -1,0 +1,3 @@
+#include "home/QVHomePageController.h"
+
+CM_DEFINE_CLASS(QVHomePageController)

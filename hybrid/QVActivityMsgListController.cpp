@@ -1,0 +1,3 @@
+#include "hybrid/QVActivityMsgListController.h"
+
+CM_DEFINE_CLASS(QVActivityMsgListController)

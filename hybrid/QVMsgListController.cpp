@@ -1,0 +1,3 @@
+#include "hybrid/QVMsgListController.h"
+
+CM_DEFINE_CLASS(QVMsgListController)

@@ -1,0 +1,16 @@
+#include "orders/OrdersScenes.h"
+
+#include "orders/QVBalanceController.h"
+#include "orders/QVCouponController.h"
+#include "orders/QVGetCouponController.h"
+#include "orders/QVOrderListContainer.h"
+#include "platform/ui/Storyboard.h"
+
+void registerOrdersScenes()
+{
+    using ui::Storyboard;
+    Storyboard::registerScene("PromoteSales", "QVGetCouponController", [] { return QVGetCouponController::create(); });
+    Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); });
+    Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); });
+    Storyboard::registerScene("UserCenter", "QVBalanceController", [] { return QVBalanceController::create(); });
+}

@@ -1,0 +1,3 @@
+#include "orders/QVBalanceController.h"
+
+CM_DEFINE_CLASS(QVBalanceController)

@@ -1,0 +1,3 @@
+#include "orders/QVCouponController.h"
+
+CM_DEFINE_CLASS(QVCouponController)

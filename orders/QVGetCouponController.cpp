@@ -1,0 +1,3 @@
+#include "orders/QVGetCouponController.h"
+
+CM_DEFINE_CLASS(QVGetCouponController)

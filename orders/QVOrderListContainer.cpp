@@ -1,0 +1,3 @@
+#include "orders/QVOrderListContainer.h"
+
+CM_DEFINE_CLASS(QVOrderListContainer)
