@@ -29,7 +29,7 @@ void loadLaunchView(ui::ViewController& controller, ui::View& view)
     image->setFrame({ (bounds.width() - 120) / 2, bounds.height() / 2 - 150, 120, 120 });
     image->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleRightMargin);
     view.addSubview(image);
-    auto name = ui::Label::create({ 0, bounds.height() / 2 + 20, bounds.width(), 30 });
+    auto name = ui::Label::create({ 0, bounds.height() / 2 + 40, bounds.width(), 30 });
     name->setText("Cratemill 门店订货");
     name->setFont(F5());
     name->setTextColor(C5());
