@@ -73,16 +73,49 @@ void ScrollView::didCreate()
 
 void ScrollView::setContentSize(gfx::Size size)
 {
-    if (size == m_contentSize)
+    if (size == m_contentSize.get())
         return;
-    m_contentSize = size;
+    m_contentSize.set(size);
 }
 
 void ScrollView::setContentInset(const gfx::EdgeInsets& inset)
 {
     if (inset == m_contentInset.get())
         return;
+    auto keep = sharedView();
     m_contentInset.set(inset);
+    offsetDidMeetNewInset();
+}
+
+void ScrollView::offsetDidMeetNewInset()
+{
+    // A finger on the content keeps it where it is; the release settles it.
+    if (m_tracking || m_dragging)
+        return;
+    auto offset = contentOffset();
+    if (m_decelerating) {
+        if (m_pagingEnabled)
+            return;
+        // Bounce-backs aim at the edge nearest to where the content is now; free decelerations
+        // keep their end inside the new range.
+        m_motionTo = m_animating ? clamped(offset) : clamped(m_motionTo);
+        m_motionFrom = offset;
+        m_motionStart = now();
+        if (std::abs(m_motionTo.x - offset.x) < 0.5 && std::abs(m_motionTo.y - offset.y) < 0.5) {
+            auto target = m_motionTo;
+            stopMotion();
+            applyOffset(target);
+            if (auto d = delegate())
+                d->scrollViewDidEndDecelerating(*this);
+        }
+        return;
+    }
+    // An animated scroll ends where it was sent.
+    if (m_timer)
+        return;
+    auto target = clamped(offset);
+    if (target != offset)
+        applyOffset(target);
 }
 
 void ScrollView::setScrollEnabled(bool enabled)
@@ -104,8 +137,8 @@ gfx::Point ScrollView::maximumContentOffset() const
     auto inset = contentInset();
     auto size = bounds().size;
     auto min = minimumContentOffset();
-    return { std::max(min.x, m_contentSize.width + inset.right - size.width),
-        std::max(min.y, m_contentSize.height + inset.bottom - size.height) };
+    return { std::max(min.x, m_contentSize.get().width + inset.right - size.width),
+        std::max(min.y, m_contentSize.get().height + inset.bottom - size.height) };
 }
 
 bool ScrollView::canScrollHorizontally() const

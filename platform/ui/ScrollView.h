@@ -16,8 +16,10 @@ class PanGestureRecognizer;
 // recognizer, or simulatePan/dragBy in tests) moves the content, with rubber-banding past the
 // edges when bouncing; letting go with speed decelerates exponentially (0.998 per millisecond)
 // on the clock, snapping to whole pages when paging, and a content left beyond an edge bounces
-// back. contentOffset and contentInset are observable properties (priorSignal gives the value
-// about to be replaced); frame and center come from View::rx_frame and rx_center.
+// back. contentOffset, contentInset and contentSize are observable properties (priorSignal gives
+// the value about to be replaced); frame and center come from View::rx_frame and rx_center.
+// A new inset takes effect at once: at rest an offset it leaves out of range is brought back
+// into range, and a bounce-back under way aims at the edge the new inset gives.
 class ScrollView : public View {
 public:
     static constexpr double DecelerationRate = 0.998;
@@ -26,8 +28,10 @@ public:
     static std::shared_ptr<ScrollView> create(const gfx::Rect& frame = {});
     ~ScrollView() override;
 
-    gfx::Size contentSize() const { return m_contentSize; }
+    gfx::Size contentSize() const { return m_contentSize.get(); }
     void setContentSize(gfx::Size);
+    const rx::Property<gfx::Size>& contentSizeProperty() const { return m_contentSize; }
+    rx::Signal<gfx::Size> rx_contentSize() const { return m_contentSize.signal(); }
     gfx::Point contentOffset() const { return m_contentOffset.get(); }
     // Stops any deceleration or running scroll animation. An animated change scrolls over
     // ScrollAnimationDuration and ends with scrollViewDidEndScrollingAnimation.
@@ -100,6 +104,7 @@ protected:
 
 private:
     void applyOffset(gfx::Point);
+    void offsetDidMeetNewInset();
     void stopMotion();
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
@@ -111,7 +116,7 @@ private:
 
     std::shared_ptr<PanGestureRecognizer> m_pan;
     std::weak_ptr<ScrollViewDelegate> m_delegate;
-    gfx::Size m_contentSize;
+    rx::Property<gfx::Size> m_contentSize;
     rx::Property<gfx::Point> m_contentOffset;
     rx::Property<gfx::EdgeInsets> m_contentInset;
     bool m_pagingEnabled { false };
