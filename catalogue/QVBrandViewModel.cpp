@@ -1,0 +1,3 @@
+#include "catalogue/QVBrandViewModel.h"
+
+CM_DEFINE_CLASS(QVBrandViewModel)
