@@ -1,6 +1,8 @@
 #include "platform/foundation/NotificationCenter.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -30,23 +32,33 @@ struct Observer {
 struct NotificationCenter::State {
     std::mutex mutex;
     ObserverToken nextToken { 1 };
-    std::vector<std::shared_ptr<Observer>> observers;
+    // By token, which is also the order of adding: adding and removing cost a lookup, not a pass
+    // over every observer.
+    std::map<ObserverToken, std::shared_ptr<Observer>> observers;
+    // Owner-tied observers added since the last sweep for released owners, and how many more
+    // make the next sweep worth its pass (at least as many as there were observers after it).
+    std::size_t ownedSinceSweep { 0 };
+    std::size_t sweepAfter { 64 };
 
     ObserverToken add(std::shared_ptr<Observer> o)
     {
         std::lock_guard lock(mutex);
-        prune();
+        if (o->hasOwner && ++ownedSinceSweep >= sweepAfter)
+            sweep();
         o->token = nextToken++;
-        observers.push_back(o);
+        observers.emplace(o->token, o);
         return o->token;
     }
 
-    // Forgets observers that were removed or whose owner is gone. Caller holds the lock.
-    void prune()
+    // Forgets observers whose owner is gone. Caller holds the lock.
+    void sweep()
     {
-        std::erase_if(observers, [](const std::shared_ptr<Observer>& o) {
+        std::erase_if(observers, [](const auto& entry) {
+            auto& o = entry.second;
             return o->removed.load() || (o->hasOwner && o->owner.expired());
         });
+        ownedSinceSweep = 0;
+        sweepAfter = std::max<std::size_t>(64, observers.size());
     }
 };
 
@@ -77,10 +89,15 @@ void NotificationCenter::postNotification(const Notification& notification)
     std::vector<std::shared_ptr<Observer>> snapshot;
     {
         std::lock_guard lock(m_state->mutex);
-        m_state->prune();
-        for (auto& o : m_state->observers) {
+        for (auto it = m_state->observers.begin(); it != m_state->observers.end();) {
+            auto& o = it->second;
+            if (o->removed.load() || (o->hasOwner && o->owner.expired())) {
+                it = m_state->observers.erase(it);
+                continue;
+            }
             if (o->matches(notification))
                 snapshot.push_back(o);
+            ++it;
         }
     }
     for (auto& o : snapshot) {
@@ -124,11 +141,11 @@ ObserverToken NotificationCenter::addObserverForName(std::string name, Value obj
 void NotificationCenter::removeObserver(ObserverToken token)
 {
     std::lock_guard lock(m_state->mutex);
-    for (auto& o : m_state->observers) {
-        if (o->token == token)
-            o->removed = true;
-    }
-    m_state->prune();
+    auto it = m_state->observers.find(token);
+    if (it == m_state->observers.end())
+        return;
+    it->second->removed = true;
+    m_state->observers.erase(it);
 }
 
 }

@@ -137,3 +137,40 @@ TEST(NotificationCenterTest, ConcurrentPostsAndRegistrationsLoseNothing)
     churn.join();
     EXPECT_EQ(delivered.load(), posters * postsEach);
 }
+
+TEST(NotificationCenterTest, RemovalAmongManyKeepsTheOthersInOrderAndReleasesBlocks)
+{
+    NotificationCenter center;
+    std::vector<int> calls;
+    std::vector<ObserverToken> tokens;
+    for (int i = 0; i < 200; ++i)
+        tokens.push_back(center.addObserverForName("n", {}, [&calls, i](const Notification&) { calls.push_back(i); }));
+    for (int i = 0; i < 200; i += 3)
+        center.removeObserver(tokens[i]);
+    center.removeObserver(tokens[0]); // twice
+    center.removeObserver(987654);    // never issued
+    center.postNotificationName("n");
+    std::vector<int> expected;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 3 != 0)
+            expected.push_back(i);
+    }
+    EXPECT_EQ(calls, expected);
+
+    // Blocks of observers whose owner is gone are let go as more observers come, posts or not.
+    auto captured = std::make_shared<int>(0);
+    {
+        std::vector<std::shared_ptr<int>> owners;
+        for (int i = 0; i < 50; ++i) {
+            owners.push_back(std::make_shared<int>(i));
+            center.addObserverForName("m", {}, std::weak_ptr<const void>(owners.back()), [captured](const Notification&) { });
+        }
+        EXPECT_EQ(captured.use_count(), 51);
+    }
+    std::vector<std::shared_ptr<int>> laterOwners;
+    for (int i = 0; i < 400; ++i) {
+        laterOwners.push_back(std::make_shared<int>(i));
+        center.addObserverForName("m", {}, std::weak_ptr<const void>(laterOwners.back()), [](const Notification&) { });
+    }
+    EXPECT_EQ(captured.use_count(), 1);
+}
