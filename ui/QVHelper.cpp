@@ -202,7 +202,7 @@ std::shared_ptr<ui::ViewController> QVHelper::presentScanBarController(const std
         auto scanner = fnd::ClassRegistry::shared().create<ui::ViewController>("ScanBarController");
         if (!scanner)
             return;
-        fnd::setValueForKey(*scanner, "delegate", fnd::Value(presenter));
+        fnd::setValueForKey(*scanner, "delegateController", fnd::Value(presenter));
         presenter->presentViewController(scanner, true);
         *made = scanner;
     });

@@ -47,7 +47,7 @@ public:
     // Runs `success` when the camera may be used, else shows the "无法访问相机" settings alert.
     static void accessCameraSuccess(std::function<void()> success, const std::shared_ptr<ui::ViewController>& controller);
     // Opens the barcode scanner ("ScanBarController" by name) for the controller, which becomes its
-    // "delegate", presented animated; the "无法访问相机" settings alert when the camera may not be
+    // delegate (set by the key "delegateController"), presented animated; the "无法访问相机" settings alert when the camera may not be
     // used. Without a registered scanner nothing opens. Returns the scanner made, if any (it may
     // still be waiting for the user's answer to the camera question: then null).
     static std::shared_ptr<ui::ViewController> presentScanBarController(const std::shared_ptr<ui::ViewController>& controller);

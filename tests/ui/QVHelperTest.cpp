@@ -38,12 +38,12 @@ CM_DEFINE_CLASS(HelperTestCouponScreen)
 // A stand-in scanner that takes its delegate by name.
 class HelperTestScanner : public ui::ViewController {
     CM_PROPERTIES(HelperTestScanner, ui::ViewController,
-        (accessor, std::shared_ptr<ui::ViewController>, delegate, setDelegate));
+        (accessor, std::shared_ptr<ui::ViewController>, delegateController, setDelegateController));
 
 public:
     static std::shared_ptr<HelperTestScanner> create() { return std::shared_ptr<HelperTestScanner>(new HelperTestScanner); }
-    std::shared_ptr<ui::ViewController> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::shared_ptr<ui::ViewController> d) { m_delegate = d; }
+    std::shared_ptr<ui::ViewController> delegateController() const { return m_delegate.lock(); }
+    void setDelegateController(std::shared_ptr<ui::ViewController> d) { m_delegate = d; }
 
 private:
     std::weak_ptr<ui::ViewController> m_delegate;
@@ -203,7 +203,7 @@ TEST_F(QVHelperTest, TheScannerOpensByNameWithTheControllerAsItsDelegate)
     auto scanner = std::dynamic_pointer_cast<HelperTestScanner>(QVHelper::presentScanBarController(root));
     ASSERT_TRUE(scanner);
     EXPECT_EQ(root->presentedViewController(), scanner);
-    EXPECT_EQ(scanner->delegate(), root);
+    EXPECT_EQ(scanner->delegateController(), root);
     root->dismissViewController(false);
     dispatch::RunLoop::main().runUntilIdle();
 
