@@ -4,6 +4,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/kit/Device.h"
@@ -13,8 +14,11 @@
 
 namespace {
 
-std::mutex s_sharedMutex;
-std::shared_ptr<QVGlobalData> s_shared;
+fnd::SharedInstance<QVGlobalData>& sharedSlot()
+{
+    static auto* slot = new fnd::SharedInstance<QVGlobalData>(&QVGlobalData::create);
+    return *slot;
+}
 
 std::string infoString(const char* key)
 {
@@ -41,19 +45,12 @@ std::string hostOfURL(std::string_view url)
 
 std::shared_ptr<QVGlobalData> QVGlobalData::sharedObj()
 {
-    std::lock_guard lock(s_sharedMutex);
-    if (!s_shared)
-        s_shared = create();
-    return s_shared;
+    return sharedSlot().get();
 }
 
-void QVGlobalData::resetSharedForTesting()
+void QVGlobalData::resetForTesting()
 {
-    std::shared_ptr<QVGlobalData> old;
-    {
-        std::lock_guard lock(s_sharedMutex);
-        old = std::move(s_shared);
-    }
+    sharedSlot().reset();
 }
 
 std::shared_ptr<QVGlobalData> QVGlobalData::create()

@@ -45,12 +45,13 @@ public:
     // Asks the API server whether a newer version exists: YES when the alert should show.
     using VersionCheck = std::function<rx::Signal<bool>()>;
 
+    // Made on first use and never destroyed (it lives until the process ends).
     static std::shared_ptr<QVGlobalData> sharedObj();
     // A new instance, initialised from the current settings as at start-up (sharedObj() makes
     // one; tests make their own to simulate a start).
     static std::shared_ptr<QVGlobalData> create();
     // The next sharedObj() starts again (tests).
-    static void resetSharedForTesting();
+    static void resetForTesting();
 
     const std::shared_ptr<net::Reachability>& reachability() const { return m_reachability; }
     std::shared_ptr<rx::Command<fnd::Value, bool>> checkUpdateCMD();

@@ -6,6 +6,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Check.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/URLEncoding.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/DefaultHeaders.h"
@@ -20,8 +21,12 @@ constexpr dispatch::TimeInterval RequestTimeout = 20;
 constexpr const char* CookieArchiveService = "cookies";
 constexpr const char* CookieArchiveAccount = "archive";
 
-std::mutex s_defaultMutex;
-std::shared_ptr<QVHTTPSessionManager> s_default;
+fnd::SharedInstance<QVHTTPSessionManager>& sharedSlot()
+{
+    static auto* slot = new fnd::SharedInstance<QVHTTPSessionManager>(
+        [] { return QVHTTPSessionManager::initWithBaseURL(QVGlobalData::sharedObj()->serviceHost()); });
+    return *slot;
+}
 
 bool isSupportedMethod(std::string_view method)
 {
@@ -58,17 +63,12 @@ std::string descriptionMember(const fnd::Value& value)
 
 std::shared_ptr<QVHTTPSessionManager> QVHTTPSessionManager::defaultManager()
 {
-    std::lock_guard lock(s_defaultMutex);
-    if (!s_default)
-        s_default = initWithBaseURL(QVGlobalData::sharedObj()->serviceHost());
-    return s_default;
+    return sharedSlot().get();
 }
 
-void QVHTTPSessionManager::resetDefaultForTesting()
+void QVHTTPSessionManager::resetForTesting()
 {
-    std::shared_ptr<QVHTTPSessionManager> old;
-    std::lock_guard lock(s_defaultMutex);
-    old = std::move(s_default);
+    sharedSlot().reset();
 }
 
 QVHTTPSessionManager::QVHTTPSessionManager(std::shared_ptr<net::SessionManager> session)

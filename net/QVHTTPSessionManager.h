@@ -26,10 +26,10 @@ inline constexpr const char* kVersionFailedNotifiation = "kVersionFailedNotifiat
 // (QVLocalizedHTTPError). Disposing of a subscription cancels its request. Main thread only.
 class QVHTTPSessionManager : public std::enable_shared_from_this<QVHTTPSessionManager> {
 public:
-    // Bound to QVGlobalData's API base URL for the life of the process.
+    // Bound to QVGlobalData's API base URL for the life of the process; never destroyed.
     static std::shared_ptr<QVHTTPSessionManager> defaultManager();
     // The next defaultManager() is made anew from the current settings (tests).
-    static void resetDefaultForTesting();
+    static void resetForTesting();
 
     // Fixed headers, JSON requests and replies, a 20-second timeout, the shared cookie storage.
     // An absent configuration means the default one.

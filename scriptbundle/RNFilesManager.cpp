@@ -4,23 +4,12 @@
 #include "scriptbundle/detail/PrivateFolders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/StringUtils.h"
 
 #include <sys/stat.h>
 
 namespace {
-
-std::mutex& sharedMutex()
-{
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-
-std::shared_ptr<RNFilesManager>& sharedSlot()
-{
-    static auto* slot = new std::shared_ptr<RNFilesManager>;
-    return *slot;
-}
 
 enum class Kind { None, File, Directory, Other };
 
@@ -66,18 +55,19 @@ fnd::Value readConfig(const std::string& configPath, bool isBuiltIn, const std::
 
 }
 
-std::shared_ptr<RNFilesManager> RNFilesManager::defaultManager()
+fnd::SharedInstance<RNFilesManager>& RNFilesManager::sharedSlot()
 {
-    std::lock_guard lock(sharedMutex());
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::shared_ptr<RNFilesManager>(new RNFilesManager);
-    return slot;
+    static auto* slot = new fnd::SharedInstance<RNFilesManager>([] { return std::shared_ptr<RNFilesManager>(new RNFilesManager); });
+    return *slot;
 }
 
-void RNFilesManager::resetSharedForTesting()
+std::shared_ptr<RNFilesManager> RNFilesManager::defaultManager()
 {
-    std::lock_guard lock(sharedMutex());
+    return sharedSlot().get();
+}
+
+void RNFilesManager::resetForTesting()
+{
     sharedSlot().reset();
     NSFileManagerUtils::resetForTesting();
 }

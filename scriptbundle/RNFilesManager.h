@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Value.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
     static std::shared_ptr<RNFilesManager> defaultManager();
     // The next defaultManager() (and getLibraryDirectory()) looks its folders up again (tests
     // that switch data folders).
-    static void resetSharedForTesting();
+    static void resetForTesting();
 
     static std::string getLibraryDirectory();
     // True for a plain file; a directory standing at the path is deleted (false).
@@ -77,6 +78,7 @@ public:
 
 private:
     RNFilesManager() = default;
+    static fnd::SharedInstance<RNFilesManager>& sharedSlot();
 
     std::mutex m_mutex;
     std::string m_libraryDirectory;

@@ -6,24 +6,13 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/net/SessionManager.h"
 #include "platform/net/URLError.h"
 
 #include <mutex>
 
 namespace {
-
-std::mutex& sharedMutex()
-{
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-
-std::shared_ptr<RNVersionManager>& sharedSlot()
-{
-    static auto* slot = new std::shared_ptr<RNVersionManager>;
-    return *slot;
-}
 
 // The base URL of the update query.
 std::string serviceHost()
@@ -83,18 +72,19 @@ bool carriesVersion(const std::string& folder, const std::string& version)
 
 }
 
-std::shared_ptr<RNVersionManager> RNVersionManager::defaultManager()
+fnd::SharedInstance<RNVersionManager>& RNVersionManager::sharedSlot()
 {
-    std::lock_guard lock(sharedMutex());
-    auto& slot = sharedSlot();
-    if (!slot)
-        slot = std::shared_ptr<RNVersionManager>(new RNVersionManager);
-    return slot;
+    static auto* slot = new fnd::SharedInstance<RNVersionManager>([] { return std::shared_ptr<RNVersionManager>(new RNVersionManager); });
+    return *slot;
 }
 
-void RNVersionManager::resetSharedForTesting()
+std::shared_ptr<RNVersionManager> RNVersionManager::defaultManager()
 {
-    std::lock_guard lock(sharedMutex());
+    return sharedSlot().get();
+}
+
+void RNVersionManager::resetForTesting()
+{
     sharedSlot().reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Value.h"
 
 #include <atomic>
@@ -38,7 +39,7 @@ public:
 
     static std::shared_ptr<RNVersionManager> defaultManager();
     // The next defaultManager() is a new manager (tests).
-    static void resetSharedForTesting();
+    static void resetForTesting();
 
     // Starts a run unless one is in progress.
     void checkBundleUpgrade();
@@ -68,6 +69,7 @@ public:
 
 private:
     RNVersionManager() = default;
+    static fnd::SharedInstance<RNVersionManager>& sharedSlot();
 
     void sendQuery(const std::string& bundleVersion);
     void downloadCompleted(std::uint64_t run, std::size_t entry, const std::string& version, const std::optional<fnd::Error>&);

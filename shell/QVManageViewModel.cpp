@@ -1,6 +1,7 @@
 #include "shell/QVManageViewModel.h"
 
 #include "core/QVGlobalData.h"
+#include "platform/foundation/SharedInstance.h"
 
 #include <mutex>
 
@@ -8,36 +9,22 @@ CM_DEFINE_CLASS(QVManageViewModel)
 
 namespace {
 
-std::mutex& sharedMutex()
+fnd::SharedInstance<QVManageViewModel>& sharedSlot()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<QVManageViewModel>& sharedRegistry()
-{
-    static std::shared_ptr<QVManageViewModel> registry;
-    return registry;
+    static auto* slot = new fnd::SharedInstance<QVManageViewModel>(&QVManageViewModel::create);
+    return *slot;
 }
 
 }
 
 std::shared_ptr<QVManageViewModel> QVManageViewModel::shareObject()
 {
-    std::lock_guard lock(sharedMutex());
-    auto& registry = sharedRegistry();
-    if (!registry)
-        registry = create();
-    return registry;
+    return sharedSlot().get();
 }
 
-void QVManageViewModel::resetSharedForTesting()
+void QVManageViewModel::resetForTesting()
 {
-    std::shared_ptr<QVManageViewModel> old;
-    {
-        std::lock_guard lock(sharedMutex());
-        old = std::move(sharedRegistry());
-    }
+    sharedSlot().reset();
 }
 
 std::shared_ptr<QVManageViewModel> QVManageViewModel::create()

@@ -26,13 +26,13 @@ public:
         (readonly, std::shared_ptr<QVUserViewModel>, user),
         (readonly, std::shared_ptr<QVMsgViewModel>, msg));
 
-    // The process's registry, made on first use.
+    // The process's registry, made on first use and never destroyed.
     static std::shared_ptr<QVManageViewModel> shareObject();
     // A new registry observing the current session singleton (shareObject() makes one; tests
     // make their own).
     static std::shared_ptr<QVManageViewModel> create();
     // The next shareObject() makes a new registry (tests).
-    static void resetSharedForTesting();
+    static void resetForTesting();
 
     // The store id is not used: makes a new cart (makeShopCarViewModel()).
     void configViewModel(std::int64_t storeId);

@@ -7,6 +7,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Properties.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/kit/Popup.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -21,8 +22,11 @@
 
 namespace {
 
-std::mutex sharedLock;
-std::shared_ptr<QVMainRouter> sharedRouter;
+fnd::SharedInstance<QVMainRouter>& sharedSlot()
+{
+    static auto* slot = new fnd::SharedInstance<QVMainRouter>(&QVMainRouter::create);
+    return *slot;
+}
 
 // Closes every popup of the popup container. (Alerts of this platform are alert controllers,
 // closed by closeShownAlert.)
@@ -73,10 +77,7 @@ fnd::Value route(const char* storyboard, const char* controller, fnd::Value::Dic
 
 std::shared_ptr<QVMainRouter> QVMainRouter::shareObject()
 {
-    std::lock_guard lock(sharedLock);
-    if (!sharedRouter)
-        sharedRouter = create();
-    return sharedRouter;
+    return sharedSlot().get();
 }
 
 std::shared_ptr<QVMainRouter> QVMainRouter::create()
@@ -86,10 +87,9 @@ std::shared_ptr<QVMainRouter> QVMainRouter::create()
     return router;
 }
 
-void QVMainRouter::resetSharedForTesting()
+void QVMainRouter::resetForTesting()
 {
-    std::lock_guard lock(sharedLock);
-    sharedRouter.reset();
+    sharedSlot().reset();
 }
 
 QVMainRouter::~QVMainRouter()

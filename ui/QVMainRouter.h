@@ -36,7 +36,7 @@ public:
     static std::shared_ptr<QVMainRouter> shareObject();
     // A new router observing the two notifications (shareObject() makes one; tests make their own).
     static std::shared_ptr<QVMainRouter> create();
-    static void resetSharedForTesting();
+    static void resetForTesting();
 
     // 0 none yet, 1 "LoginRegister", 2 "Home".
     std::int32_t currentRootIndex() const { return m_currentRootIndex; }

@@ -213,7 +213,7 @@ Keychain& Keychain::defaultKeychain()
     return *shared;
 }
 
-void Keychain::resetDefaultForTesting()
+void Keychain::resetForTesting()
 {
     auto& shared = defaultKeychain();
     std::string path = defaultFilePath();

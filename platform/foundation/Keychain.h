@@ -46,7 +46,7 @@ class Keychain {
 public:
     static Keychain& defaultKeychain();
     // Reloads the shared keychain from the file under the current data folder.
-    static void resetDefaultForTesting();
+    static void resetForTesting();
     static std::string defaultFilePath();
 
     explicit Keychain(std::string filePath);

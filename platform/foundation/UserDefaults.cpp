@@ -108,7 +108,7 @@ UserDefaults& UserDefaults::standardUserDefaults()
     return *shared;
 }
 
-void UserDefaults::resetStandardForTesting()
+void UserDefaults::resetForTesting()
 {
     auto& shared = standardUserDefaults();
     std::string path = standardFilePath();

@@ -21,7 +21,7 @@ public:
     static UserDefaults& standardUserDefaults();
     // Reloads the shared instance from the file under the current data folder (tests point
     // CRATEMILL_HOME elsewhere, or rewrite the file, and call this to simulate a new start).
-    static void resetStandardForTesting();
+    static void resetForTesting();
     static std::string standardFilePath();
 
     // Settings kept in the file at the given path (its folder must exist).

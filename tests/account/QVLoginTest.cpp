@@ -34,7 +34,7 @@ protected:
     {
         ApiFixture::SetUp();
         ui::Application::sharedApplication()->resetForTesting();
-        QVMainRouter::resetSharedForTesting();
+        QVMainRouter::resetForTesting();
         registerAccountScenes();
         // The shell stands in as a plain tab bar: the login only has to reach it.
         ui::Storyboard::registerScene("Home", "QVHomeTabBarController", [] { return ui::TabBarController::create(); });
@@ -51,7 +51,7 @@ protected:
         window->setRootViewController(nullptr);
         window.reset();
         router.reset();
-        QVMainRouter::resetSharedForTesting();
+        QVMainRouter::resetForTesting();
         for (auto name : { "Home", "LoginRegister", "UserCenter", "Setting" })
             ui::Storyboard::removeStoryboard(name);
         ui::Application::sharedApplication()->resetForTesting();

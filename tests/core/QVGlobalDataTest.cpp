@@ -33,7 +33,7 @@ TEST_F(QVGlobalDataTest, TheInstallationIdIsTheVendorIdentifierElseAUuidKeptAcro
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         fnd::testing::ScopedDataFolder folder;
-        fnd::UserDefaults::resetStandardForTesting();
+        fnd::UserDefaults::resetForTesting();
         kit::Device::current().setIdentifierForVendor(c.vendor);
         if (c.stored)
             defaults().setString(*c.stored, kQVAppUUID);
@@ -49,7 +49,7 @@ TEST_F(QVGlobalDataTest, TheInstallationIdIsTheVendorIdentifierElseAUuidKeptAcro
             EXPECT_EQ(QVGlobalData::create()->uuid(), data->uuid()) << "the next start keeps it";
         }
     }
-    fnd::UserDefaults::resetStandardForTesting();
+    fnd::UserDefaults::resetForTesting();
 }
 
 TEST_F(QVGlobalDataTest, StartMirrorsTheVersionKeysAndOffersTheIntroOnTheFirstStartOnly)
@@ -174,8 +174,8 @@ TEST_F(QVGlobalDataTest, CleanUserInfoLeavesOnlyTheLastUserNameAndUnregistersPus
     for (bool signedIn : { true, false }) {
         SCOPED_TRACE(signedIn ? "signed in" : "no user name");
         fnd::testing::ScopedDataFolder folder;
-        fnd::UserDefaults::resetStandardForTesting();
-        fnd::Keychain::resetDefaultForTesting();
+        fnd::UserDefaults::resetForTesting();
+        fnd::Keychain::resetForTesting();
         kit::PushClient::shared().resetForTesting();
 
         auto data = QVGlobalData::create();
@@ -200,8 +200,8 @@ TEST_F(QVGlobalDataTest, CleanUserInfoLeavesOnlyTheLastUserNameAndUnregistersPus
         EXPECT_EQ(kit::PushClient::shared().log(), std::vector<std::string> { "unregisterDevice" });
         subscription->dispose();
     }
-    fnd::UserDefaults::resetStandardForTesting();
-    fnd::Keychain::resetDefaultForTesting();
+    fnd::UserDefaults::resetForTesting();
+    fnd::Keychain::resetForTesting();
 }
 
 TEST_F(QVGlobalDataTest, InitCompleteObserversHearEveryAssignment)

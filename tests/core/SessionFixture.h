@@ -24,8 +24,8 @@ protected:
     {
         VirtualClockFixture::SetUp();
         dataFolder = std::make_unique<fnd::testing::ScopedDataFolder>();
-        fnd::UserDefaults::resetStandardForTesting();
-        fnd::Keychain::resetDefaultForTesting();
+        fnd::UserDefaults::resetForTesting();
+        fnd::Keychain::resetForTesting();
         net::Reachability::setForcedStatus(net::Reachability::Status::ReachableViaWiFi);
         kit::PushClient::shared().resetForTesting();
         kit::RemoteNotifications::shared().resetForTesting();
@@ -39,8 +39,8 @@ protected:
         kit::RemoteNotifications::shared().resetForTesting();
         kit::Device::current().resetForTesting();
         dataFolder.reset();
-        fnd::UserDefaults::resetStandardForTesting();
-        fnd::Keychain::resetDefaultForTesting();
+        fnd::UserDefaults::resetForTesting();
+        fnd::Keychain::resetForTesting();
         VirtualClockFixture::TearDown();
     }
 

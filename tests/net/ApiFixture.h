@@ -78,8 +78,8 @@ protected:
     {
         VirtualClockFixture::SetUp();
         dataFolder = std::make_unique<fnd::testing::ScopedDataFolder>();
-        fnd::UserDefaults::resetStandardForTesting();
-        fnd::Keychain::resetDefaultForTesting();
+        fnd::UserDefaults::resetForTesting();
+        fnd::Keychain::resetForTesting();
         net::CookieStorage::shared().deleteAllCookies();
         net::Reachability::setForcedStatus(net::Reachability::Status::ReachableViaWiFi);
         kit::PushClient::shared().resetForTesting();
@@ -88,8 +88,8 @@ protected:
         net::TLSSettings::setCertificateAuthorityFile(server->certificate()->authorityFile());
         baseURL = std::make_unique<fnd::testing::ScopedEnvironment>("CRATEMILL_API_BASE_URL", server->baseURL());
 
-        QVGlobalData::resetSharedForTesting();
-        QVHTTPSessionManager::resetDefaultForTesting();
+        QVGlobalData::resetForTesting();
+        QVHTTPSessionManager::resetForTesting();
         global = QVGlobalData::sharedObj();
         manager = QVHTTPSessionManager::defaultManager();
     }
@@ -99,8 +99,8 @@ protected:
         drain();
         manager.reset();
         global.reset();
-        QVHTTPSessionManager::resetDefaultForTesting();
-        QVGlobalData::resetSharedForTesting();
+        QVHTTPSessionManager::resetForTesting();
+        QVGlobalData::resetForTesting();
         server.reset();
         baseURL.reset();
         net::TLSSettings::setCertificateAuthorityFile(std::nullopt);
@@ -108,8 +108,8 @@ protected:
         net::Reachability::setForcedStatus(std::nullopt);
         kit::PushClient::shared().resetForTesting();
         dataFolder.reset();
-        fnd::UserDefaults::resetStandardForTesting();
-        fnd::Keychain::resetDefaultForTesting();
+        fnd::UserDefaults::resetForTesting();
+        fnd::Keychain::resetForTesting();
         VirtualClockFixture::TearDown();
     }
 

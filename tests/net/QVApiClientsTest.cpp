@@ -450,7 +450,7 @@ TEST_F(QVApiClientsTest, TheDefaultAddressIsKeptPerStore)
 
     // The ids are on disk, per store, and survive the sign-out.
     QVAccountService::logout();
-    fnd::UserDefaults::resetStandardForTesting();
+    fnd::UserDefaults::resetForTesting();
     auto& reloaded = fnd::UserDefaults::standardUserDefaults();
     EXPECT_EQ(reloaded.integerForKey("kDefaultAddressKey_1024"), 77);
     EXPECT_EQ(reloaded.integerForKey("kDefaultAddressKey_2048"), 1LL << 40);

@@ -57,7 +57,7 @@ protected:
         resourcesEnv = std::make_unique<fnd::testing::ScopedEnvironment>("CRATEMILL_RESOURCES", resources.string());
         setBuiltInVersion("2");
         writeFile(resources / "Corvane.jsbundle", "// built in\n");
-        RNFilesManager::resetSharedForTesting();
+        RNFilesManager::resetForTesting();
         files = RNFilesManager::defaultManager();
         library = fs::path(fnd::FileManager::defaultManager().libraryDirectory());
         home = library / "com.corvane";
@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         files.reset();
-        RNFilesManager::resetSharedForTesting();
+        RNFilesManager::resetForTesting();
         resourcesEnv.reset();
         data.reset();
     }
@@ -322,7 +322,7 @@ TEST_F(RNFilesManagerTest, PathsAreKeptForTheManagersLife)
     EXPECT_EQ(files->homeDirectory(), first);
     EXPECT_EQ(RNFilesManager::getLibraryDirectory(), library.string());
 
-    RNFilesManager::resetSharedForTesting();
+    RNFilesManager::resetForTesting();
     auto fresh = RNFilesManager::defaultManager();
     EXPECT_EQ(fresh->homeDirectory(), other.path() + "/Library/com.corvane");
     EXPECT_EQ(RNFilesManager::getLibraryDirectory(), other.path() + "/Library");

@@ -228,9 +228,9 @@ protected:
         writeFile(resources / "Corvane.jsbundle", "// built in");
         resourcesEnv = std::make_unique<fnd::testing::ScopedEnvironment>("CRATEMILL_RESOURCES", resources.string());
         hostEnv = std::make_unique<fnd::testing::ScopedEnvironment>("CRATEMILL_API_BASE_URL", server->baseURL());
-        QVGlobalData::resetSharedForTesting();
-        RNFilesManager::resetSharedForTesting();
-        RNVersionManager::resetSharedForTesting();
+        QVGlobalData::resetForTesting();
+        RNFilesManager::resetForTesting();
+        RNVersionManager::resetForTesting();
         manager = RNVersionManager::defaultManager();
         home = fs::path(fnd::FileManager::defaultManager().libraryDirectory()) / "com.corvane";
         tmp = fs::path(fnd::FileManager::defaultManager().temporaryDirectory()) / "com.corvane";
@@ -240,9 +240,9 @@ protected:
     {
         drain();
         manager.reset();
-        RNVersionManager::resetSharedForTesting();
-        RNFilesManager::resetSharedForTesting();
-        QVGlobalData::resetSharedForTesting();
+        RNVersionManager::resetForTesting();
+        RNFilesManager::resetForTesting();
+        QVGlobalData::resetForTesting();
         server.reset();
         net::TLSSettings::setCertificateAuthorityFile(std::nullopt);
         hostEnv.reset();

@@ -50,8 +50,8 @@ protected:
             opened.push_back(url);
             return true;
         });
-        QVManageViewModel::resetSharedForTesting();
-        QVMainRouter::resetSharedForTesting();
+        QVManageViewModel::resetForTesting();
+        QVMainRouter::resetForTesting();
         registerApplicationScenes();
         window = ui::Window::create();
         window->makeKeyAndVisible();
@@ -73,8 +73,8 @@ protected:
         drain();
         window.reset();
         router.reset();
-        QVMainRouter::resetSharedForTesting();
-        QVManageViewModel::resetSharedForTesting();
+        QVMainRouter::resetForTesting();
+        QVManageViewModel::resetForTesting();
         for (auto& name : Storyboards)
             ui::Storyboard::removeStoryboard(name);
         ui::Application::sharedApplication()->resetForTesting();

@@ -50,7 +50,7 @@ protected:
         observation->dispose();
         seen.clear();
         registry.reset();
-        QVManageViewModel::resetSharedForTesting();
+        QVManageViewModel::resetForTesting();
         kit::CrashReporter::sharedInstance().resetForTesting();
         kit::Analytics::sharedInstance().resetForTesting();
         ApiFixture::TearDown();
@@ -223,7 +223,7 @@ TEST_F(QVManageViewModelTest, TheSharedRegistryIsMadeOnceAndReleasedWithoutLeaks
     ASSERT_FALSE(cart.expired());
     std::weak_ptr<QVManageViewModel> weak = shared;
     shared.reset();
-    QVManageViewModel::resetSharedForTesting();
+    QVManageViewModel::resetForTesting();
     EXPECT_TRUE(weak.expired());
     drain();
     EXPECT_TRUE(cart.expired());

@@ -93,8 +93,8 @@ protected:
     {
         SessionFixture::SetUp();
         ui::Application::sharedApplication()->resetForTesting();
-        QVGlobalData::resetSharedForTesting();
-        QVMainRouter::resetSharedForTesting();
+        QVGlobalData::resetForTesting();
+        QVMainRouter::resetForTesting();
         registerStoryboards();
         window = ui::Window::create();
         window->setBackgroundColor(gfx::Color::white());
@@ -110,7 +110,7 @@ protected:
         router.reset();
         for (auto& name : Storyboards)
             ui::Storyboard::removeStoryboard(name);
-        QVGlobalData::resetSharedForTesting();
+        QVGlobalData::resetForTesting();
         ui::Application::sharedApplication()->resetForTesting();
         SessionFixture::TearDown();
     }

@@ -232,7 +232,7 @@ TEST_F(KeychainTest, NamesMustBeUtf8AndAreKeptExactly)
 
 TEST_F(KeychainTest, DefaultKeychainLivesInItsOwnPrivateFolder)
 {
-    Keychain::resetDefaultForTesting();
+    Keychain::resetForTesting();
     auto& keychain = Keychain::defaultKeychain();
     ASSERT_EQ(keychain.addItem(newItem("alice", "pw-a")), errSecSuccess);
     std::string file = folder.path() + "/Keychain/items.json";
@@ -243,10 +243,10 @@ TEST_F(KeychainTest, DefaultKeychainLivesInItsOwnPrivateFolder)
 
     {
         ScopedDataFolder other;
-        Keychain::resetDefaultForTesting();
+        Keychain::resetForTesting();
         EXPECT_EQ(keychain.copyMatching(query("alice")), errSecItemNotFound);
     }
-    Keychain::resetDefaultForTesting();
+    Keychain::resetForTesting();
     EXPECT_EQ(keychain.copyMatching(query("alice")), errSecSuccess);
 }
 
@@ -258,11 +258,11 @@ TEST_F(KeychainTest, TheDefaultKeychainNeverStoresThroughALinkedFolder)
     fs::permissions(elsewhere, fs::perms(0755));
     fs::create_directory_symlink(elsewhere, folder.path() + "/Keychain");
 
-    Keychain::resetDefaultForTesting();
+    Keychain::resetForTesting();
     ASSERT_EQ(Keychain::defaultKeychain().addItem(newItem("alice", "pw-a")), errSecSuccess);
     EXPECT_TRUE(fs::is_empty(elsewhere));
     EXPECT_EQ(permissionsOf(elsewhere), 0755u);
     EXPECT_FALSE(fs::is_symlink(folder.path() + "/Keychain"));
     EXPECT_EQ(permissionsOf(folder.path() + "/Keychain/items.json"), 0600u);
-    Keychain::resetDefaultForTesting();
+    Keychain::resetForTesting();
 }

@@ -286,7 +286,7 @@ TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsRefusedAtTheCall)
 
 TEST_F(UserDefaultsTest, StandardDefaultsLiveInThePreferencesFolderAndReload)
 {
-    UserDefaults::resetStandardForTesting();
+    UserDefaults::resetForTesting();
     auto& standard = UserDefaults::standardUserDefaults();
     EXPECT_EQ(standard.filePath(), folder.path() + "/Preferences/defaults.json");
     EXPECT_EQ(permissionsOf(folder.path() + "/Preferences"), 0700u);
@@ -297,17 +297,17 @@ TEST_F(UserDefaultsTest, StandardDefaultsLiveInThePreferencesFolderAndReload)
         other.setString("second", "QVIntroVer");
     }
     EXPECT_EQ(standard.stringForKey("QVIntroVer"), "first");
-    UserDefaults::resetStandardForTesting();
+    UserDefaults::resetForTesting();
     EXPECT_EQ(standard.stringForKey("QVIntroVer"), "second");
 
     // A new data folder is picked up on reset.
     {
         ScopedDataFolder other;
-        UserDefaults::resetStandardForTesting();
+        UserDefaults::resetForTesting();
         EXPECT_TRUE(standard.objectForKey("QVIntroVer").isNull());
         EXPECT_EQ(standard.filePath(), other.path() + "/Preferences/defaults.json");
     }
-    UserDefaults::resetStandardForTesting();
+    UserDefaults::resetForTesting();
     EXPECT_EQ(standard.stringForKey("QVIntroVer"), "second");
 }
 
