@@ -1,15 +1,6 @@
-#include "platform/dispatch/RunLoop.h"
+#include "app/ApplicationMain.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char** argv)
 {
-    auto& loop = dispatch::RunLoop::main();
-    loop.post([&loop] {
-        std::puts("Cratemill: the application shell is not built yet.");
-        std::fflush(stdout);
-        loop.quit();
-    });
-    loop.run();
-    return 0;
+    return applicationMain(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "core/QVBaseViewController.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Storyboard.h"
 
 CM_DEFINE_CLASS(QVBaseViewController)
@@ -27,4 +28,11 @@ std::shared_ptr<QVBaseViewController> QVBaseViewController::controllerWithViewMo
         return nullptr;
     controller->setViewModel(std::move(viewModel));
     return controller;
+}
+
+void installViewWillAppearNotification()
+{
+    ui::ViewController::setWillAppearObserver([](ui::ViewController& controller) {
+        fnd::NotificationCenter::defaultCenter().postNotificationName(kQVViewWillAppearNotifiation, fnd::Value(controller.className()));
+    });
 }

@@ -10,6 +10,12 @@
 #include <optional>
 #include <string>
 
+// Posted on the default centre once per appearance of every controller (screens and the
+// platform's containers), right after its viewWillAppear, with its class name as the object.
+inline constexpr const char* kQVViewWillAppearNotifiation = "kQVViewWillAppearNotifiation";
+// Makes every controller post kQVViewWillAppearNotifiation; once at start-up.
+void installViewWillAppearNotification();
+
 // Base of the screen controllers: it holds the screen's view model and defines the hooks that
 // screens fill; it does no work of its own. A screen's viewDidLoad calls the platform's first,
 // then sets up its constraints, makes a view model of its own class when none was set, sets up

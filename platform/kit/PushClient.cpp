@@ -52,6 +52,34 @@ void PushClient::prepareForReRegistration(std::function<void(RegistrationState)>
     });
 }
 
+void PushClient::setupWithOption(const fnd::Value&, std::function<void()> success, std::function<void()>)
+{
+    m_log.push_back("setupWithOption");
+    if (!success)
+        return;
+    auto generation = m_generation;
+    dispatch::RunLoop::main().post([self = m_self.weak(), generation, success = std::move(success)] {
+        auto* client = self.get();
+        if (client && generation == client->m_generation)
+            success();
+    });
+}
+
+void PushClient::handleRemoteNotification(const fnd::Value&)
+{
+    m_log.push_back("handleRemoteNotification");
+}
+
+void PushClient::showLocalNotificationAtFront(const fnd::Value&, const std::string& key, const std::string& value)
+{
+    m_log.push_back("showLocalNotificationAtFront " + key + "=" + value);
+}
+
+void PushClient::deleteLocalNotification(const fnd::Value&)
+{
+    m_log.push_back("deleteLocalNotification");
+}
+
 void PushClient::unregisterDevice()
 {
     m_log.push_back("unregisterDevice");

@@ -42,6 +42,15 @@ public:
     // registered again).
     void prepareForReRegistration(std::function<void(RegistrationState)> completion);
 
+    // The launch options handed over at start-up; the callbacks run on a later turn of the main
+    // loop (success always: there is no service).
+    void setupWithOption(const fnd::Value& launchOptions, std::function<void()> success, std::function<void()> failure);
+    // A remote notification received while running.
+    void handleRemoteNotification(const fnd::Value& payload);
+    // A local notification received while in the foreground, and its removal.
+    void showLocalNotificationAtFront(const fnd::Value& notification, const std::string& key, const std::string& value);
+    void deleteLocalNotification(const fnd::Value& notification);
+
     // Stops pushes to this device.
     void unregisterDevice();
 
@@ -51,7 +60,8 @@ public:
     void setRegistrationState(RegistrationState state) { m_state = state; }
 
     // Every call, in order: "start <id>", "setAccount <name>" (or "setAccount" for none),
-    // "registerDeviceToken <hex>", "prepareForReRegistration", "unregisterDevice".
+    // "registerDeviceToken <hex>", "prepareForReRegistration", "unregisterDevice", "setupWithOption",
+    // "handleRemoteNotification", "showLocalNotificationAtFront <key>=<value>", "deleteLocalNotification".
     const std::vector<std::string>& log() const { return m_log; }
 
     // Forgets everything (tests).

@@ -118,6 +118,21 @@ std::shared_ptr<Responder> ViewController::nextResponder() const
 
 // Appearance
 
+namespace {
+
+ViewController::WillAppearObserver& willAppearObserver()
+{
+    static ViewController::WillAppearObserver observer;
+    return observer;
+}
+
+}
+
+void ViewController::setWillAppearObserver(WillAppearObserver observer)
+{
+    willAppearObserver() = std::move(observer);
+}
+
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
     if (appearing && isAppearing())
@@ -127,9 +142,11 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
     auto protect = shared_from_this();
     m_appearState = appearing ? AppearState::WillAppear : AppearState::WillDisappear;
     m_appearAnimated = animated;
-    if (appearing)
+    if (appearing) {
         viewWillAppear(animated);
-    else
+        if (auto& observer = willAppearObserver())
+            observer(*this);
+    } else
         viewWillDisappear(animated);
     m_forwarded = childrenForAppearance();
     for (auto& child : m_forwarded)

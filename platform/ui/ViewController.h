@@ -126,6 +126,11 @@ public:
         (void)sender;
     }
 
+    // Called right after every viewWillAppear that an appearance transition sends (every
+    // controller, containers included), with the controller; null for none. Main thread only.
+    using WillAppearObserver = std::function<void(ViewController&)>;
+    static void setWillAppearObserver(WillAppearObserver);
+
     // Whether the view is on screen (after viewWillAppear, until viewWillDisappear).
     bool isAppearing() const { return m_appearState == AppearState::WillAppear || m_appearState == AppearState::Appeared; }
 

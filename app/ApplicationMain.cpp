@@ -1,0 +1,74 @@
+#include "app/ApplicationMain.h"
+
+#include "app/AppDelegate.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/render/WindowHost.h"
+#include "shell/ShellScenes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool environmentFlag(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value && std::string(value) != "0";
+}
+
+// A desktop to show the window on, or SDL told which video driver to use.
+bool haveDisplay()
+{
+    for (auto name : { "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER" }) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+void sayNoDisplay(const std::string& reason)
+{
+    std::fprintf(stderr,
+        "cratemill: no display available (%s); run it under Xvfb (xvfb-run -a tools/run) or with SDL's offscreen driver "
+        "(SDL_VIDEODRIVER=offscreen tools/run).\n",
+        reason.c_str());
+}
+
+}
+
+int applicationMain(int, char**)
+{
+    if (!haveDisplay()) {
+        sayNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return 1;
+    }
+
+    // The thread that asks for the main loop first is the main thread.
+    auto& loop = dispatch::RunLoop::main();
+    registerApplicationScenes();
+    auto delegate = AppDelegate::create();
+    delegate->didFinishLaunchingWithOptions();
+
+    auto host = render::WindowHost::create(delegate->window());
+    if (!host) {
+        sayNoDisplay(render::WindowHost::lastError());
+        return 1;
+    }
+
+    if (environmentFlag("CRATEMILL_EXIT_AFTER_FIRST_FRAME")) {
+        dispatch::TimerId watch = 0;
+        watch = loop.scheduleRepeating(0.002, [&] {
+            if (host->framesDrawn() == 0)
+                return;
+            loop.cancel(watch);
+            std::puts("cratemill: first frame");
+            std::fflush(stdout);
+            loop.quit();
+        });
+    }
+    host->run();
+    host->stop();
+    return 0;
+}
