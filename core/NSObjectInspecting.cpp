@@ -10,8 +10,7 @@ namespace Inspecting {
 
 namespace {
 
-// The encodings of the original's attribute strings and the names they stand for. (The original
-// table has 35 rows because it repeats a few of these with the same names.)
+// Attribute-string type encodings and the type names they stand for.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 31> typeEncodings { {
     { "Tc", "char" },
     { "Ti", "int" },

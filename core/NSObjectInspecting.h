@@ -55,8 +55,8 @@ std::vector<std::string> propertyNamesForClassOnly()
 // no class in the chain declares such a property (there are no method tables to fall back on).
 std::string typeOfPropertyNamed(const fnd::Object& object, std::string_view name);
 
-// The type name of an attribute encoding such as "Tq" ("long long"): the fixed table of the
-// original's encodings; "T{Name=...}" gives "Name" ("struct" for an anonymous "?"); anything
+// The type name of an attribute encoding such as "Tq" ("long long"), from a fixed table of
+// encodings; "T{Name=...}" gives "Name" ("struct" for an anonymous "?"); anything
 // else is returned unchanged.
 std::string typeNameForTypeEncoding(std::string_view encoding);
 

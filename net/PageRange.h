@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-// A page of a paged list: the offset of its first row and the number of rows (the original's
-// range, location and length).
+// A page of a paged list: the offset of its first row (location) and the number of rows (length).
 struct PageRange {
     std::uint64_t location { 0 };
     std::uint64_t length { 0 };

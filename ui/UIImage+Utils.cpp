@@ -73,7 +73,7 @@ std::shared_ptr<gfx::Image> resizeMaxWidth(const std::shared_ptr<gfx::Image>& im
     auto size = image->size();
     if (size.width <= 0 || size.height <= 0)
         return nullptr;
-    // Single precision, as the original computed it.
+    // In single precision, so sizes round the same way the stored images were made.
     float w = static_cast<float>(size.width);
     float h = static_cast<float>(size.height);
     float ratio = std::min(static_cast<float>(maxWidth) / w, static_cast<float>(maxHeight) / h);

@@ -12,7 +12,7 @@
 std::shared_ptr<gfx::Image> cropImageWithCornerRadius(const std::shared_ptr<gfx::Image>&, double radius);
 // With a one-point opaque white rectangle stroked along its edges; scale 1.
 std::shared_ptr<gfx::Image> imageWithBorder(const std::shared_ptr<gfx::Image>&);
-// The image's shape filled with the colour, drawn with the blend mode (the original's numbering).
+// The image's shape filled with the colour, drawn with the blend mode (gfx::BlendMode's numbering).
 std::shared_ptr<gfx::Image> imageTintedWithColor(const std::shared_ptr<gfx::Image>&, const gfx::Color&, std::int32_t blendMode);
 // The image at the alpha, at the screen's scale.
 std::shared_ptr<gfx::Image> imageByApplyingAlpha(const std::shared_ptr<gfx::Image>&, double alpha);

@@ -10,8 +10,7 @@
 
 namespace fnd {
 
-// Formats and parses dates with a pattern in the local time zone, as the original's date
-// formatter did on a zh-Hans-CN phone.
+// Formats and parses dates with a pattern in the local time zone, in the zh-Hans-CN locale.
 //
 // Pattern letters: y (yyyy four digits, yy the last two), M/MM month, d/dd day, H/HH hour 0–23,
 // m/mm minute, s/ss second, S... fractions of a second. Any other character is literal text,

@@ -12,9 +12,9 @@ class Object;
 // One property that a class declares: its name, its declared type name and how to read and
 // write it on an instance of that class (or of a subclass) as a Value.
 //
-// Type names are the original platform's: "NSString", "NSNumber", "NSDate", "NSArray",
-// "NSDictionary", "id", a model's class name, or a scalar name ("long long", "int", "double",
-// "BOOL").
+// Type names are the Objective-C style names the models use: "NSString", "NSNumber", "NSDate",
+// "NSArray", "NSDictionary", "id", a model's class name, or a scalar name ("long long", "int",
+// "double", "BOOL").
 struct DeclaredProperty {
     std::string name;
     std::string typeName;

@@ -13,7 +13,7 @@ namespace fnd {
 // the point (rounded half to even) and trailing zeros dropped down to minimumFractionDigits.
 //
 // A double is rounded from its shortest decimal form, the digits that print back to the same
-// double (0.135 is "0.135", not 0.13500000000000000888...), as the original platform did: so
+// double (0.135 is "0.135", not 0.13500000000000000888...), so
 // 0.135 gives "0.14", 0.165 gives "0.16" and 2.675 gives "2.68". Rounding that reaches zero
 // prints "0" without a sign. NaN prints "NaN", infinities "∞" and "-∞".
 class NumberFormatter {

@@ -17,7 +17,7 @@ namespace fnd {
 
 // How a declared property of type T reads as a Value, and which Values it can take.
 //
-//   static std::string typeName();                   the original platform's type name
+//   static std::string typeName();                   the type name ("NSString", "long long", ...)
 //   static Value toValue(const T&);
 //   static std::optional<T> fromValue(const Value&); nothing when the value does not fit: the
 //                                                    property is then left unchanged
@@ -117,7 +117,7 @@ struct PropertyConversion<std::optional<Date>> {
     }
 };
 
-// Free-form values (the original's id, NSArray and NSDictionary properties) take anything.
+// Free-form values (id, NSArray and NSDictionary properties) take anything.
 template<>
 struct PropertyConversion<Value> {
     static std::string typeName() { return "id"; }

@@ -10,7 +10,7 @@
 namespace fnd {
 
 // A regular expression over UTF-8 text (PCRE2 with Unicode characters and properties), compiled
-// once and shared by copies. Besides PCRE2's own syntax it accepts the original's "\uXXXX" and
+// once and shared by copies. Besides PCRE2's own syntax it accepts the "\uXXXX" and
 // "\UXXXXXXXX" escapes, so "[\u4e00-\u9fa5]" is a range of Chinese characters.
 //
 // A pattern that does not compile gives a regex that is not valid and matches nothing.
@@ -38,7 +38,7 @@ public:
     // Why the pattern did not compile; empty when it did.
     const std::string& errorMessage() const { return m_error; }
 
-    // The whole text matches, as the original's "SELF MATCHES %@" predicates tested.
+    // The whole text matches (an anchored match, not a search).
     bool matches(std::string_view text) const;
     // Some part of the text matches.
     bool search(std::string_view text) const;

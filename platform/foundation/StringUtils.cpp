@@ -287,7 +287,7 @@ double leadingDecimal(std::string_view s)
     auto [ptr, ec] = std::from_chars(s.data() + digitsStart, s.data() + i, result, std::chars_format::general);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
-        // from_chars leaves the result alone; choose the limit the original reached.
+        // from_chars leaves the result alone: give 0 for an underflow and infinity for an overflow.
         bool tiny = false;
         auto e = s.substr(digitsStart, i - digitsStart).find_first_of("eE");
         if (e != std::string_view::npos)

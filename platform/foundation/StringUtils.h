@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-// Text helpers over UTF-8 strings that behave like the original platform's string methods.
+// Text helpers over UTF-8 strings; lengths and ranges are counted in UTF-16 units.
 namespace fnd {
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF).
 bool isValidUtf8(std::string_view text);
 
-// UTF-16 units: the original measured and addressed text in UTF-16 code units (a Chinese
+// UTF-16 units: lengths and ranges of texts are measured in UTF-16 code units (a Chinese
 // character is one unit, an emoji outside the basic plane is two). Invalid UTF-8 bytes count
 // as one unit each.
 std::size_t utf16Length(std::string_view text);
@@ -24,8 +24,8 @@ std::size_t utf16Length(std::string_view text);
 // falls between the two halves of a surrogate pair gives the start of that character when
 // roundUp is false and its end when roundUp is true.
 std::size_t utf8OffsetOfUtf16Offset(std::string_view text, std::size_t utf16Offset, bool roundUp = false);
-// The text inside a UTF-16 range. The range is clamped to the text (the original raised an
-// exception instead), and a range that cuts a surrogate pair takes in the whole character; an
+// The text inside a UTF-16 range. The range is clamped to the text, and a range that cuts a
+// surrogate pair takes in the whole character; an
 // empty range stays empty (inside a pair it stands before the character).
 std::string substringWithUtf16Range(std::string_view text, std::size_t location, std::size_t length);
 // The text with a UTF-16 range replaced, clamped and widened like substringWithUtf16Range.
@@ -46,10 +46,10 @@ std::strong_ordering compareNumerically(std::string_view a, std::string_view b);
 // The same as -1, 0 or 1.
 int numericCompare(std::string_view a, std::string_view b);
 
-// The original's integerValue of a text: leading white space, an optional sign, then digits up
+// The integer value of a text: leading white space, an optional sign, then digits up
 // to the first other character ("12abc" -> 12, "abc" -> 0). Overflow clamps to the limits.
 std::int64_t leadingInteger(std::string_view text);
-// The original's doubleValue: leading white space, sign, digits, fraction and exponent, up to
+// The decimal value of a text: leading white space, sign, digits, fraction and exponent, up to
 // the first other character ("3.5kg" -> 3.5, "-.5" -> -0.5, "abc" -> 0).
 double leadingDecimal(std::string_view text);
 

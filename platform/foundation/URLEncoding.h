@@ -21,7 +21,7 @@ public:
     static std::string escapingComponent(std::string_view text);
 
     // Undoes percent-escaping; absent when a "%" is not followed by two hex digits or the
-    // result is not valid UTF-8, as the original's stringByRemovingPercentEncoding. "+" stays.
+    // result is not valid UTF-8. "+" stays.
     static std::optional<std::string> removingPercentEncoding(std::string_view text);
 
     // "a=1&b=x%20y" from a dictionary, keys in ascending order, as the HTTP client built query

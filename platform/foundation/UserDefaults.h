@@ -39,7 +39,7 @@ public:
     bool setObject(Value value, std::string_view key);
     bool removeObjectForKey(std::string_view key);
 
-    // Lenient readers, as the original's: strings read as numbers ("12" gives 12), numbers as
+    // Lenient readers: strings read as numbers ("12" gives 12), numbers as
     // strings; anything else gives 0, NO, absent.
     std::optional<std::string> stringForKey(std::string_view key) const; // strings and numbers
     std::int64_t integerForKey(std::string_view key) const;

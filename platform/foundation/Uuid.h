@@ -6,7 +6,7 @@
 
 namespace fnd {
 
-// A random (version 4) UUID, written as the original wrote them: upper-case hex in 8-4-4-4-12
+// A random (version 4) UUID, written in upper-case hex in 8-4-4-4-12
 // groups ("E621E1F8-C36C-495A-93FC-0C247A3E6E5F").
 class Uuid {
 public:

@@ -4,8 +4,8 @@
 
 namespace gfx {
 
-// How drawn colour combines with what is already there. The numbering follows the original
-// platform's blend modes, so a stored 32-bit blend mode converts directly.
+// How drawn colour combines with what is already there. The numbering is the
+// conventional one of 2D graphics blend modes, so a stored 32-bit blend mode converts directly.
 enum class BlendMode {
     Normal = 0,
     Multiply,

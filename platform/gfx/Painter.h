@@ -17,8 +17,8 @@ namespace gfx {
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 
-// Draws in points on a cairo context, with the drawing state of the original platform's
-// graphics contexts: fill and stroke colours, line style, global alpha and blend mode, all
+// Draws in points on a cairo context, with a graphics-context drawing state:
+// fill and stroke colours, line style, global alpha and blend mode, all
 // saved and restored together with the clip and the transform.
 class Painter {
 public:

@@ -7,8 +7,8 @@
 namespace gfx {
 
 // An origin and a size in points. Operations read a rectangle with a negative width or height
-// as its standardized form (origin moved so that the size is positive), as the original
-// platform does; the null rectangle (infinite origin) is what an empty intersection gives.
+// as its standardized form (origin moved so that the size is positive); the null
+// rectangle (infinite origin) is what an empty intersection gives.
 struct Rect {
     Point origin;
     Size size;

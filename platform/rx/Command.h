@@ -8,7 +8,7 @@
 
 namespace rx {
 
-// An action that a control or a view model triggers, with the original's ordering:
+// An action that a control or a view model triggers, with this ordering:
 // execute(input) checks that the Command is enabled (else it returns a Signal failing with
 // rx::commandNotEnabledError() and runs nothing), marks it executing (executing() and enabled()
 // have changed before the work starts), sends the execution on executionSignals(), then subscribes

@@ -71,7 +71,7 @@ public:
             return didSubscribe(Subscriber<T>(s));
         }));
     }
-    // One value, then completion (the original's "return").
+    // One value, then completion.
     static Signal just(T value) { return Signal(detail::AnySignal::just(std::any(std::move(value)))); }
     static Signal empty() { return Signal(detail::AnySignal::empty()); }
     static Signal error(fnd::Error e) { return Signal(detail::AnySignal::error(std::move(e))); }
@@ -196,7 +196,7 @@ public:
     Signal doCompleted(std::function<void()> block) const { return Signal(m_any.doCompleted(std::move(block))); }
 
     // Errors.
-    // On an error, continues with the Signal the handler makes (the original's "catch:").
+    // On an error, continues with the Signal the handler makes.
     Signal catchError(std::function<Signal(const fnd::Error&)> handler) const
     {
         return Signal(m_any.catchError([h = std::move(handler)](const fnd::Error& e) { return h(e).erased(); }));

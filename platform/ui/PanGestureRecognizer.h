@@ -14,7 +14,7 @@ class PanGestureRecognizer : public GestureRecognizer {
 public:
     static std::shared_ptr<PanGestureRecognizer> create(Action = {});
 
-    // The view is accepted for the original's signature; translations are in window points
+    // The view argument is accepted but unused: translations are in window points
     // and the views here are not scaled or rotated.
     gfx::Point translationInView(const std::shared_ptr<View>& = nullptr) const;
     void setTranslation(gfx::Point, const std::shared_ptr<View>& = nullptr);

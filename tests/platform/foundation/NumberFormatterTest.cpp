@@ -78,7 +78,7 @@ TEST(NumberFormatter, FractionDigitsAndGroupingAreSettings)
             << c.number << " min " << c.minimum << " max " << c.maximum;
     }
 
-    // Minimum and maximum keep each other consistent, as the original did.
+    // Minimum and maximum keep each other consistent.
     NumberFormatter formatter;
     formatter.setMinimumFractionDigits(4);
     EXPECT_EQ(formatter.maximumFractionDigits(), 4);

@@ -221,7 +221,7 @@ TEST(Properties, SettingByKeyConvertsOrRefuses)
         { "goodsId", Value(), false, 5 },
         { "goodsId", dictionaries, false, 5 },
         { "unitFactor", "3", true, 3 },
-        { "unitFactor", 4294967301LL, true, 5 }, // wraps like the original's intValue
+        { "unitFactor", 4294967301LL, true, 5 }, // wraps to 32 bits
         { "ratio", "0.25", true, 0.25 },
         { "ratio", 1e300, true, std::numeric_limits<double>::infinity() },
         { "ratio", -1e300, true, -std::numeric_limits<double>::infinity() },

@@ -13,7 +13,7 @@ TEST(Regex, WholeTextMatchAndSearch)
         bool found;
     };
     const Case cases[] = {
-        // The original's Chinese-name check, in both spellings of the range.
+        // The Chinese-name check, in both spellings of the range.
         { "^[\\u4e00-\\u9fa5]{2,8}$", "张三", true, true },
         { "[\\x{4e00}-\\x{9fa5}]+", "张三", true, true },
         { "[\\u4e00-\\u9fa5]+", "张三abc", false, true },

@@ -31,7 +31,7 @@ TEST(Value, WrongTypesNeverThrow)
     EXPECT_EQ(v["obj"][0].type(), Value::Type::Null);
     EXPECT_TRUE(v["n"].items().empty());
     EXPECT_TRUE(v["s"].members().empty());
-    // Lenient readers behave like messages to the original's strings and numbers.
+    // Lenient readers convert between strings and numbers.
     EXPECT_EQ(v["s"].integerValue(), 12);
     EXPECT_EQ(v["n"].stringValue(), "5");
     EXPECT_EQ(v["obj"].integerValue(), 0);
