@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
 #include "shell/ShellScenes.h"
 
@@ -40,6 +41,21 @@ void sayNoDisplay(const std::string& reason)
 
 int applicationMain(int, char**)
 {
+    // The first frame drawn into a PNG instead of a window (no display needed).
+    if (const char* png = std::getenv("CRATEMILL_FIRST_FRAME_PNG"); png && *png) {
+        auto& loop = dispatch::RunLoop::main();
+        registerApplicationScenes();
+        auto delegate = AppDelegate::create();
+        delegate->didFinishLaunchingWithOptions();
+        loop.runUntilIdle();
+        if (!render::renderToPNG(*delegate->window(), png)) {
+            std::fprintf(stderr, "cratemill: could not write %s\n", png);
+            return 1;
+        }
+        std::puts("cratemill: first frame");
+        std::fflush(stdout);
+        return 0;
+    }
     if (!haveDisplay()) {
         sayNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
         return 1;
