@@ -59,6 +59,91 @@ std::string base64(const Bytes& bytes)
     return out;
 }
 
+// JSON numbers that do not fit a signed 64-bit integer are kept as doubles.
+Value unsignedNumber(std::uint64_t u)
+{
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return Value(static_cast<double>(u));
+    return Value(static_cast<std::int64_t>(u));
+}
+
+// Builds a Value straight from the parser's events, one open container per nesting level.
+// Members and elements are kept as the parser delivers them: a later duplicate key replaces an
+// earlier one, and a member whose value is null is absent (which also drops an earlier one of
+// that name). Nesting deeper than Value::MaxJsonDepth stops the parse.
+class ValueBuilder {
+public:
+    using json = nlohmann::json;
+
+    bool null() { return add(Value()); }
+    bool boolean(bool b) { return add(Value(b)); }
+    bool number_integer(json::number_integer_t i) { return add(Value(static_cast<std::int64_t>(i))); }
+    bool number_unsigned(json::number_unsigned_t u) { return add(unsignedNumber(u)); }
+    bool number_float(json::number_float_t d, const json::string_t&) { return add(Value(static_cast<double>(d))); }
+    bool string(json::string_t& s) { return add(Value(std::move(s))); }
+    bool binary(json::binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(true); }
+    bool key(json::string_t& k)
+    {
+        m_open.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return close(); }
+
+    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+
+    ValueBuilder() { m_open.reserve(16); }
+
+    Value result() { return std::move(m_root); }
+
+private:
+    struct Container {
+        bool isObject;
+        Value::Dictionary members;
+        Value::Array elements;
+        std::string key;
+    };
+
+    bool open(bool isObject)
+    {
+        if (m_open.size() >= static_cast<std::size_t>(Value::MaxJsonDepth))
+            return false;
+        m_open.emplace_back();
+        m_open.back().isObject = isObject;
+        return true;
+    }
+
+    bool close()
+    {
+        Container& top = m_open.back();
+        Value v = top.isObject ? Value(std::move(top.members)) : Value(std::move(top.elements));
+        m_open.pop_back();
+        return add(std::move(v));
+    }
+
+    bool add(Value v)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(v);
+            return true;
+        }
+        Container& top = m_open.back();
+        if (!top.isObject)
+            top.elements.push_back(std::move(v));
+        else if (v.isNull())
+            top.members.erase(top.key);
+        else
+            top.members.insert_or_assign(std::move(top.key), std::move(v));
+        return true;
+    }
+
+    std::vector<Container> m_open;
+    Value m_root;
+};
+
 }
 
 Value::Value(const char* s)
@@ -114,34 +199,45 @@ Value Value::dictionary(std::initializer_list<std::pair<const std::string, Value
 
 Value Value::fromJson(const nlohmann::json& j)
 {
+    return fromJson(j, 0).value_or(Value());
+}
+
+std::optional<Value> Value::fromJson(const nlohmann::json& j, int depth)
+{
     switch (j.type()) {
     case nlohmann::json::value_t::boolean:
         return Value(j.get<bool>());
     case nlohmann::json::value_t::number_integer:
         return Value(j.get<std::int64_t>());
-    case nlohmann::json::value_t::number_unsigned: {
-        auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return Value(static_cast<double>(u));
-        return Value(static_cast<std::int64_t>(u));
-    }
+    case nlohmann::json::value_t::number_unsigned:
+        return unsignedNumber(j.get<std::uint64_t>());
     case nlohmann::json::value_t::number_float:
         return Value(j.get<double>());
     case nlohmann::json::value_t::string:
         return Value(j.get<std::string>());
     case nlohmann::json::value_t::array: {
+        if (depth >= MaxJsonDepth)
+            return std::nullopt;
         Array a;
         a.reserve(j.size());
-        for (auto& e : j)
-            a.push_back(fromJson(e));
+        for (auto& e : j) {
+            auto v = fromJson(e, depth + 1);
+            if (!v)
+                return std::nullopt;
+            a.push_back(std::move(*v));
+        }
         return Value(std::move(a));
     }
     case nlohmann::json::value_t::object: {
+        if (depth >= MaxJsonDepth)
+            return std::nullopt;
         Dictionary d;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            Value v = fromJson(it.value());
-            if (!v.isNull())
-                d.insert_or_assign(it.key(), std::move(v));
+            auto v = fromJson(it.value(), depth + 1);
+            if (!v)
+                return std::nullopt;
+            if (!v->isNull())
+                d.insert_or_assign(it.key(), std::move(*v));
         }
         return Value(std::move(d));
     }
@@ -152,53 +248,89 @@ Value Value::fromJson(const nlohmann::json& j)
 
 std::optional<Value> Value::parseJson(std::string_view text)
 {
-    auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded())
+    ValueBuilder builder;
+    try {
+        if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder))
+            return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
         return std::nullopt;
-    return fromJson(j);
+    }
+    return builder.result();
 }
 
 nlohmann::json Value::toJson() const
 {
+    nlohmann::json j;
+    if (!toJson(j, 0))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return j;
+}
+
+bool Value::toJson(nlohmann::json& j, int depth) const
+{
     switch (type()) {
     case Type::Null:
     case Type::Object:
-        return nullptr;
+        j = nullptr;
+        return true;
     case Type::Bool:
-        return std::get<bool>(m_v);
+        j = std::get<bool>(m_v);
+        return true;
     case Type::Integer:
-        return std::get<std::int64_t>(m_v);
+        j = std::get<std::int64_t>(m_v);
+        return true;
     case Type::Double:
-        return std::get<double>(m_v);
+        j = std::get<double>(m_v);
+        return true;
     case Type::String:
-        return std::get<std::string>(m_v);
+        j = std::get<std::string>(m_v);
+        return true;
     case Type::Array: {
-        auto j = nlohmann::json::array();
-        for (auto& e : *std::get<ArrayPtr>(m_v))
-            j.push_back(e.toJson());
-        return j;
+        if (depth >= MaxJsonDepth)
+            return false;
+        j = nlohmann::json::array();
+        for (auto& e : *std::get<ArrayPtr>(m_v)) {
+            j.push_back(nullptr);
+            if (!e.toJson(j.back(), depth + 1))
+                return false;
+        }
+        return true;
     }
     case Type::Dictionary: {
-        auto j = nlohmann::json::object();
-        for (auto& [k, v] : *std::get<DictionaryPtr>(m_v))
-            j[k] = v.toJson();
-        return j;
+        if (depth >= MaxJsonDepth)
+            return false;
+        j = nlohmann::json::object();
+        for (auto& [k, v] : *std::get<DictionaryPtr>(m_v)) {
+            if (!v.toJson(j[k], depth + 1))
+                return false;
+        }
+        return true;
     }
     case Type::Date:
-        return std::get<Date>(m_v).timeIntervalSince1970();
+        j = std::get<Date>(m_v).timeIntervalSince1970();
+        return true;
     case Type::Data:
-        return base64(*std::get<BytesPtr>(m_v));
+        j = base64(*std::get<BytesPtr>(m_v));
+        return true;
     case Type::Error: {
+        // {"domain","code","userInfo"}: one level, its user info one level further down.
+        if (depth >= MaxJsonDepth)
+            return false;
         auto& e = *std::get<ErrorPtr>(m_v);
-        return nlohmann::json { { "domain", e.domain() }, { "code", e.code() }, { "userInfo", e.userInfo().toJson() } };
+        j = nlohmann::json { { "domain", e.domain() }, { "code", e.code() } };
+        return e.userInfo().toJson(j["userInfo"], depth + 1);
     }
     }
-    return nullptr;
+    j = nullptr;
+    return true;
 }
 
 std::string Value::dump(int indent) const
 {
-    return toJson().dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    nlohmann::json j;
+    if (!toJson(j, 0))
+        return {};
+    return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<std::string> Value::asString() const

@@ -64,7 +64,11 @@ public:
     static Value dictionary(std::initializer_list<std::pair<const std::string, Value>> members = {});
 
     // JSON: null reads as absent; dump writes dates as seconds since 1970, data as base64,
-    // errors as {"domain","code","userInfo"}, object references as null.
+    // errors as {"domain","code","userInfo"} (one level), object references as null.
+    // Arrays and dictionaries nest at most MaxJsonDepth levels deep: parseJson refuses deeper
+    // text as malformed, fromJson gives absent, and a deeper value has no JSON (toJson gives a
+    // discarded json, dump an empty string).
+    static constexpr int MaxJsonDepth = 512;
     static Value fromJson(const nlohmann::json& j);
     static std::optional<Value> parseJson(std::string_view text);
     nlohmann::json toJson() const;
@@ -140,6 +144,8 @@ private:
 
     Array& mutableArray();
     Dictionary& mutableDictionary();
+    static std::optional<Value> fromJson(const nlohmann::json& j, int depth);
+    bool toJson(nlohmann::json& j, int depth) const;
 
     std::variant<std::monostate, bool, std::int64_t, double, std::string, ArrayPtr, DictionaryPtr, Date, BytesPtr,
         std::shared_ptr<Object>, ErrorPtr>

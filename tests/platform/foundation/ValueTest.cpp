@@ -121,3 +121,142 @@ TEST(Error, DefaultDescriptionNamesDomainAndCode)
     EXPECT_EQ(f.localizedFailureReason(), "timed out");
     EXPECT_EQ(f.code(), -1001);
 }
+
+namespace {
+
+// `levels` arrays inside each other around 1.
+Value nestedArrays(int levels)
+{
+    Value v(1);
+    for (int i = 0; i < levels; ++i)
+        v = Value(Value::Array { v });
+    return v;
+}
+
+std::string nestedArrayText(int levels)
+{
+    return std::string(static_cast<std::size_t>(levels), '[') + "1" + std::string(static_cast<std::size_t>(levels), ']');
+}
+
+}
+
+TEST(Value, ParsingRefusesTextNestedDeeperThanTheLimit)
+{
+    const int limit = Value::MaxJsonDepth;
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        { nestedArrayText(limit), true },
+        { nestedArrayText(limit + 1), false },
+        // The reply that used to overflow the stack: a member holding 40,000 levels.
+        { "{\"data\":" + std::string(40000, '[') + std::string(40000, ']') + "}", false },
+        { "{\"data\":" + nestedArrayText(limit - 1) + "}", true },
+        { "{\"data\":" + nestedArrayText(limit) + "}", false },
+        // Objects count as levels as well as arrays.
+        { [&] {
+              std::string t;
+              for (int i = 0; i < limit; ++i)
+                  t += "{\"k\":";
+              return t + "1" + std::string(static_cast<std::size_t>(limit), '}');
+          }(),
+            true },
+        { [&] {
+              std::string t;
+              for (int i = 0; i < limit + 1; ++i)
+                  t += "{\"k\":";
+              return t + "1" + std::string(static_cast<std::size_t>(limit + 1), '}');
+          }(),
+            false },
+        // Deep but unfinished text is refused, not read in part.
+        { std::string(100000, '['), false },
+    };
+    for (auto& c : cases) {
+        auto v = Value::parseJson(c.text);
+        EXPECT_EQ(v.has_value(), c.parses) << c.text.size() << " bytes";
+    }
+    auto deepest = Value::parseJson(nestedArrayText(limit));
+    ASSERT_TRUE(deepest);
+    const Value* inner = &*deepest;
+    for (int i = 0; i < limit; ++i)
+        inner = &(*inner)[0];
+    EXPECT_EQ(inner->asInteger(), 1);
+}
+
+TEST(Value, PrintingRefusesValuesNestedDeeperThanTheLimit)
+{
+    const int limit = Value::MaxJsonDepth;
+    Value atLimit = nestedArrays(limit);
+    std::string text = atLimit.dump();
+    EXPECT_EQ(text, nestedArrayText(limit));
+    EXPECT_EQ(Value::parseJson(text), atLimit);
+    EXPECT_FALSE(atLimit.toJson().is_discarded());
+
+    for (int levels : { limit + 1, 30000 }) {
+        Value tooDeep = nestedArrays(levels);
+        EXPECT_EQ(tooDeep.dump(), "") << levels;
+        EXPECT_EQ(tooDeep.dump(2), "") << levels;
+        EXPECT_TRUE(tooDeep.toJson().is_discarded()) << levels;
+        // Taken apart a level at a time: a 30,000-level value would otherwise be freed recursively.
+        while (tooDeep.isArray())
+            tooDeep = Value(tooDeep[0]);
+    }
+
+    // A dictionary member and an error's user info each add a level.
+    Value inDictionary = Value::dictionary({ { "data", nestedArrays(limit - 1) } });
+    EXPECT_NE(inDictionary.dump(), "");
+    EXPECT_EQ(Value::dictionary({ { "data", nestedArrays(limit) } }).dump(), "");
+    Value error(Error("D", 1, Value::dictionary({ { "deep", nestedArrays(limit - 2) } })));
+    EXPECT_EQ((*Value::parseJson(error.dump()))["userInfo"]["deep"], nestedArrays(limit - 2));
+    EXPECT_EQ(Value(Error("D", 1, Value::dictionary({ { "deep", nestedArrays(limit - 1) } }))).dump(), "");
+}
+
+TEST(Value, ParsingKeepsNumberKindsDuplicateKeysAndWhatIsMalformed)
+{
+    struct Case {
+        const char* text;
+        std::optional<Value> expected; // nullopt: refused
+        Value::Type type;
+    };
+    const Case cases[] = {
+        { "5", Value(5), Value::Type::Integer },
+        { "-5", Value(-5), Value::Type::Integer },
+        { "5.0", Value(5.0), Value::Type::Double },
+        { "1e3", Value(1000.0), Value::Type::Double },
+        { "9223372036854775807", Value(INT64_MAX), Value::Type::Integer },
+        { "-9223372036854775808", Value(INT64_MIN), Value::Type::Integer },
+        { "9223372036854775808", Value(9223372036854775808.0), Value::Type::Double },
+        { "-9223372036854775809", Value(-9223372036854775809.0), Value::Type::Double },
+        { "1e400", std::nullopt, Value::Type::Null },
+        { "true", Value(true), Value::Type::Bool },
+        { "null", Value(), Value::Type::Null },
+        { "\"\\u4e2d\\u6587\"", Value("中文"), Value::Type::String },
+        { "\"\\ud83d\\ude00\"", Value("\xF0\x9F\x98\x80"), Value::Type::String },
+        { R"({"a":1,"a":2})", Value::dictionary({ { "a", 2 } }), Value::Type::Dictionary },
+        { R"({"a":1,"a":null})", Value::dictionary(), Value::Type::Dictionary },
+        { R"({"a":null,"a":[1]})", Value::dictionary({ { "a", Value::array({ 1 }) } }), Value::Type::Dictionary },
+        { R"([null,{}])", Value::array({ Value(), Value::dictionary() }), Value::Type::Array },
+        { "  [ ]  ", Value::array(), Value::Type::Array },
+        { "", std::nullopt, Value::Type::Null },
+        { "{} x", std::nullopt, Value::Type::Null },
+        { "[1,]", std::nullopt, Value::Type::Null },
+        { "{\"a\":1 // note\n}", std::nullopt, Value::Type::Null },
+        { "\"\xff\"", std::nullopt, Value::Type::Null },
+        { "\"\\ud800\"", std::nullopt, Value::Type::Null },
+        { "\"tab\there\"", std::nullopt, Value::Type::Null },
+        { "[1, {\"a\": [2, 3}]", std::nullopt, Value::Type::Null },
+        { "NaN", std::nullopt, Value::Type::Null },
+    };
+    for (auto& c : cases) {
+        auto v = Value::parseJson(c.text);
+        ASSERT_EQ(v.has_value(), c.expected.has_value()) << c.text;
+        if (!v)
+            continue;
+        EXPECT_EQ(*v, *c.expected) << c.text;
+        EXPECT_EQ(v->type(), c.type) << c.text;
+    }
+    // Text with NUL bytes inside is read to its end, not to the first NUL.
+    EXPECT_FALSE(Value::parseJson(std::string_view("[1]\0[2]", 7)));
+    EXPECT_EQ(Value::parseJson(std::string_view("\"a\\u0000b\"", 10))->asString(), std::string("a\0b", 3));
+}
