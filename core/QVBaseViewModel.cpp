@@ -8,6 +8,12 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/rx/Scheduler.h"
 
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
 CM_DEFINE_CLASS(QVBaseViewModel)
 
 namespace {
@@ -36,33 +42,81 @@ std::shared_ptr<QVBaseViewModel> QVBaseViewModel::initWithInfo(std::string_view 
     return object;
 }
 
-void QVBaseViewModel::setupWithInfo(const fnd::Value& info)
+namespace {
+
+// What mapping needs of one model class, worked out on the first object of that class that is
+// mapped: its writable own properties in declaration order, each with the class default for a
+// missing member and whether text in it is read as a date.
+struct ClassMapping {
+    struct Member {
+        const fnd::DeclaredProperty* property;
+        fnd::Value fallback;
+        bool holdsDates;
+    };
+    std::vector<Member> members;
+};
+
+ClassMapping makeMapping(const QVBaseViewModel& model)
 {
-    auto* table = fnd::PropertyTable::of(*this);
+    ClassMapping mapping;
+    auto* table = fnd::PropertyTable::of(model);
     if (!table)
-        return;
-    auto source = info.asObject();
-    for (auto& name : Inspecting::propertyNames(*this)) {
+        return mapping;
+    fnd::Value defaults = model.defaultValue();
+    for (auto& name : Inspecting::propertyNamesIncludingSuperclassProperties(model)) {
         auto* property = table->ownProperty(name);
         if (!property || property->isReadOnly())
             continue;
+        mapping.members.push_back({ property, defaults[name], holdsDates(property->typeName) });
+    }
+    return mapping;
+}
 
+// One mapping per dynamic class, kept for the life of the process.
+const ClassMapping& mappingOf(const QVBaseViewModel& model)
+{
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, std::unique_ptr<const ClassMapping>> mappings;
+    std::type_index type(typeid(model));
+    {
+        std::lock_guard guard(lock);
+        auto it = mappings.find(type);
+        if (it != mappings.end())
+            return *it->second;
+    }
+    // Made outside the lock: a class's defaults may map other models.
+    auto made = std::make_unique<const ClassMapping>(makeMapping(model));
+    std::lock_guard guard(lock);
+    return *mappings.try_emplace(type, std::move(made)).first->second;
+}
+
+}
+
+void QVBaseViewModel::setupWithInfo(const fnd::Value& info)
+{
+    auto& mapping = mappingOf(*this);
+    if (mapping.members.empty())
+        return;
+    auto source = info.asObject();
+    bool fromDictionary = info.isDictionary();
+    for (auto& member : mapping.members) {
+        auto& name = member.property->name;
         fnd::Value value;
-        if (info.isDictionary())
+        if (fromDictionary)
             value = info[name];
         else if (source)
             value = fnd::valueForKey(*source, name);
         if (value.isNull())
-            value = defaultValue()[name];
+            value = member.fallback;
 
         value = convertValue(value, name);
         if (value.isNull())
             continue;
 
-        if (value.isString() && holdsDates(property->typeName))
+        if (member.holdsDates && value.isString())
             value = dateFromText(*value.asString());
         // A value of a type that the property cannot hold leaves it unchanged.
-        property->set(*this, value);
+        member.property->set(*this, value);
     }
 }
 

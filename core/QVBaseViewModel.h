@@ -63,7 +63,9 @@ public:
     // Subclasses may override it to do more after the mapping, and call it to refill an object.
     virtual void setupWithInfo(const fnd::Value& info);
 
-    // Property name -> default for missing members; absent (no defaults) here.
+    // Property name -> default for missing members; absent (no defaults) here. Read once per
+    // class, from the first object of the class that setupWithInfo() fills, and kept: the
+    // defaults belong to the class and do not depend on the object's state.
     virtual fnd::Value defaultValue() const;
     // The value to store for a property, or absent to leave the property untouched; the value
     // unchanged here.
