@@ -14,8 +14,7 @@ void Label::setText(std::string text)
         return;
     m_attributed.reset();
     m_text.set(std::move(text));
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    textChanged(true);
 }
 
 void Label::setAttributedText(std::optional<gfx::AttributedString> text)
@@ -26,8 +25,7 @@ void Label::setAttributedText(std::optional<gfx::AttributedString> text)
     std::string plain = m_attributed ? m_attributed->string() : std::string();
     if (plain != m_text.get())
         m_text.set(plain);
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    textChanged(true);
 }
 
 void Label::setFont(const gfx::Font& font)
@@ -35,8 +33,7 @@ void Label::setFont(const gfx::Font& font)
     if (font == m_font)
         return;
     m_font = font;
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    textChanged(true);
 }
 
 void Label::setTextColor(const gfx::Color& color)
@@ -44,7 +41,7 @@ void Label::setTextColor(const gfx::Color& color)
     if (color == m_textColor)
         return;
     m_textColor = color;
-    setNeedsDisplay();
+    textChanged(false);
 }
 
 void Label::setTextAlignment(gfx::TextAlignment alignment)
@@ -52,7 +49,7 @@ void Label::setTextAlignment(gfx::TextAlignment alignment)
     if (alignment == m_alignment)
         return;
     m_alignment = alignment;
-    setNeedsDisplay();
+    textChanged(false);
 }
 
 void Label::setNumberOfLines(int lines)
@@ -60,8 +57,7 @@ void Label::setNumberOfLines(int lines)
     if (lines == m_numberOfLines)
         return;
     m_numberOfLines = lines;
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    textChanged(true);
 }
 
 void Label::setLineBreakMode(gfx::LineBreakMode mode)
@@ -69,8 +65,25 @@ void Label::setLineBreakMode(gfx::LineBreakMode mode)
     if (mode == m_lineBreakMode)
         return;
     m_lineBreakMode = mode;
-    invalidateIntrinsicContentSize();
+    textChanged(true);
+}
+
+void Label::textChanged(bool sizeMayChange)
+{
+    m_keptLayout.reset();
+    m_keptSize.reset();
+    if (sizeMayChange)
+        invalidateIntrinsicContentSize();
     setNeedsDisplay();
+}
+
+const gfx::TextLayout& Label::layoutFor(double maxWidth, double maxHeight) const
+{
+    if (!m_keptLayout || m_keptLayout->maxWidth != maxWidth || m_keptLayout->maxHeight != maxHeight) {
+        m_keptLayout.reset();
+        m_keptLayout.emplace(KeptLayout { maxWidth, maxHeight, layout(maxWidth, maxHeight) });
+    }
+    return m_keptLayout->layout;
 }
 
 gfx::TextLayout Label::layout(double maxWidth, double maxHeight) const
@@ -93,7 +106,9 @@ gfx::Size Label::sizeThatFits(gfx::Size size) const
     if (m_text.get().empty())
         return { 0, 0 };
     double maxWidth = m_numberOfLines == 1 || !(size.width > 0) || std::isinf(size.width) ? 0 : size.width;
-    return layout(maxWidth, 0).size();
+    if (!m_keptSize || m_keptSize->maxWidth != maxWidth)
+        m_keptSize = KeptSize { maxWidth, layout(maxWidth, 0).size() };
+    return m_keptSize->size;
 }
 
 gfx::Size Label::intrinsicContentSize() const
@@ -106,7 +121,7 @@ gfx::Rect Label::textRectForBounds(const gfx::Rect& b) const
 {
     if (m_text.get().empty())
         return { b.x(), b.midY(), 0, 0 };
-    gfx::Size s = layout(b.width(), b.height()).size();
+    gfx::Size s = layoutFor(b.width(), b.height()).size();
     return { b.x(), b.y() + std::floor((b.height() - s.height) / 2), b.width(), s.height };
 }
 
@@ -115,7 +130,7 @@ void Label::drawRect(gfx::Painter& painter, const gfx::Rect&)
     if (m_text.get().empty())
         return;
     gfx::Rect b = bounds();
-    auto text = layout(b.width(), b.height());
+    auto& text = layoutFor(b.width(), b.height());
     double y = b.y() + std::floor((b.height() - text.size().height) / 2);
     painter.drawText(text, { b.x(), y });
 }

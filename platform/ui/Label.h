@@ -13,7 +13,9 @@ namespace ui {
 
 // Read-only text: one line at first (numberOfLines 0 means as many as fit), centred
 // vertically in the bounds, cut with "…" at the end. Measured and drawn by the same gfx text
-// layout, so sizeThatFits is exactly the space the drawing takes. Touches pass through by default.
+// layout, so sizeThatFits is exactly the space the drawing takes. The layout is kept from frame
+// to frame until the text, its look or the space it is laid out in changes. Touches pass
+// through by default.
 class Label : public View {
 public:
     static std::shared_ptr<Label> create(const gfx::Rect& frame = {});
@@ -51,6 +53,10 @@ protected:
 
 private:
     gfx::TextLayout layout(double maxWidth, double maxHeight) const;
+    // The layout for a size, kept until the size or anything the text is laid out with changes.
+    const gfx::TextLayout& layoutFor(double maxWidth, double maxHeight) const;
+    // Drops the kept layout and measurement, and has the label drawn again.
+    void textChanged(bool sizeMayChange);
 
     rx::Property<std::string> m_text;
     std::optional<gfx::AttributedString> m_attributed;
@@ -59,6 +65,18 @@ private:
     gfx::TextAlignment m_alignment { gfx::TextAlignment::Natural };
     int m_numberOfLines { 1 };
     gfx::LineBreakMode m_lineBreakMode { gfx::LineBreakMode::TruncateTail };
+
+    struct KeptLayout {
+        double maxWidth;
+        double maxHeight;
+        gfx::TextLayout layout;
+    };
+    mutable std::optional<KeptLayout> m_keptLayout;
+    struct KeptSize {
+        double maxWidth;
+        gfx::Size size;
+    };
+    mutable std::optional<KeptSize> m_keptSize;
 };
 
 }
