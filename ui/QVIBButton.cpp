@@ -52,24 +52,3 @@ void QVIBButton::setBgDisabledColorStyle(std::int32_t style)
     m_bgDisabledColorStyle = style;
     setBackgroundImage(colorToImage(colorFromTRBKStyle(style).withAlpha(DisabledBackgroundAlpha)), ui::ControlStateDisabled);
 }
-
-void QVIBButton::setCornerRadius(double radius)
-{
-    if (radius == m_cornerRadius)
-        return;
-    m_cornerRadius = radius;
-    layer()->setCornerRadius(radius);
-    layer()->setMasksToBounds(radius > 0);
-}
-
-void QVIBButton::setBorderWidth(double width)
-{
-    m_borderWidth = width;
-    layer()->setBorderWidth(width);
-}
-
-void QVIBButton::setBorderColorStyle(std::int32_t style)
-{
-    m_borderColorStyle = style;
-    layer()->setBorderColor(colorFromTRBKStyle(style));
-}

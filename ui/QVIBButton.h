@@ -2,13 +2,14 @@
 
 #include "platform/foundation/Properties.h"
 #include "platform/ui/Button.h"
+#include "ui/detail/QVIBLayerStyle.h"
 
 #include <cstdint>
 #include <memory>
 
 // A button styled by style numbers, as interface files set them. Each value starts at 0, applies
 // nothing until set, and is applied once when set.
-class QVIBButton : public ui::Button {
+class QVIBButton : public ui::Button, public QVIBLayerStyle<QVIBButton, std::int32_t> {
     CM_PROPERTIES(QVIBButton, ui::Button,
         (accessor, std::int32_t, fontStyle, setFontStyle),
         (accessor, std::int32_t, fontColorNormal, setFontColorNormal),
@@ -45,15 +46,8 @@ public:
     // Disabled background image: the style's colour at alpha 0.3 as a one-pixel image.
     std::int32_t bgDisabledColorStyle() const { return m_bgDisabledColorStyle; }
     void setBgDisabledColorStyle(std::int32_t);
-    // The layer's corner radius; the layer clips to its bounds exactly when it is above 0.
-    // Setting the stored value again does nothing.
-    double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double);
-    double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double);
-    // An integer here, unlike the other styled views.
-    std::int32_t borderColorStyle() const { return m_borderColorStyle; }
-    void setBorderColorStyle(std::int32_t);
+    // cornerRadius, borderWidth and borderColorStyle: QVIBLayerStyle (the border colour style is
+    // an integer here, unlike the other styled views).
 
 protected:
     explicit QVIBButton(ui::ButtonType type) : ui::Button(type) { }
@@ -67,7 +61,4 @@ private:
     std::int32_t m_bgColorStyle { 0 };
     std::int32_t m_bgHighlightedColorStyle { 0 };
     std::int32_t m_bgDisabledColorStyle { 0 };
-    double m_cornerRadius { 0 };
-    double m_borderWidth { 0 };
-    std::int32_t m_borderColorStyle { 0 };
 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Properties.h"
 #include "platform/ui/Label.h"
+#include "ui/detail/QVIBLayerStyle.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,7 @@
 // A label styled by style numbers, as interface files set them. Each value starts at 0, applies
 // nothing until set, and is applied once when set (later changes to the style tables do not
 // restyle it).
-class QVIBLabel : public ui::Label {
+class QVIBLabel : public ui::Label, public QVIBLayerStyle<QVIBLabel, double> {
     CM_PROPERTIES(QVIBLabel, ui::Label,
         (accessor, std::int32_t, fontStyle, setFontStyle),
         (accessor, std::int32_t, fontColorStyle, setFontColorStyle),
@@ -26,15 +27,7 @@ public:
     // text colour = colorFromTRBKStyle(value)
     std::int32_t fontColorStyle() const { return m_fontColorStyle; }
     void setFontColorStyle(std::int32_t);
-    // The layer's corner radius; the layer clips to its bounds exactly when it is above 0.
-    // Setting the stored value again does nothing.
-    double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double);
-    double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double);
-    // Border colour = the colour style of the value truncated toward zero.
-    double borderColorStyle() const { return m_borderColorStyle; }
-    void setBorderColorStyle(double);
+    // cornerRadius, borderWidth and borderColorStyle: QVIBLayerStyle.
 
 protected:
     QVIBLabel() = default;
@@ -43,7 +36,4 @@ protected:
 private:
     std::int32_t m_fontStyle { 0 };
     std::int32_t m_fontColorStyle { 0 };
-    double m_cornerRadius { 0 };
-    double m_borderWidth { 0 };
-    double m_borderColorStyle { 0 };
 };

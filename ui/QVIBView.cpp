@@ -1,6 +1,5 @@
 #include "ui/QVIBView.h"
 
-#include "ui/StyleNumbers.h"
 #include "ui/UIColor+TRBK.h"
 
 CM_DEFINE_CLASS(QVIBView)
@@ -14,27 +13,6 @@ void QVIBView::setBgColorStyle(std::int32_t style)
 {
     m_bgColorStyle = style;
     setBackgroundColor(colorFromTRBKStyle(style));
-}
-
-void QVIBView::setCornerRadius(double radius)
-{
-    if (radius == m_cornerRadius)
-        return;
-    m_cornerRadius = radius;
-    layer()->setCornerRadius(radius);
-    layer()->setMasksToBounds(radius > 0);
-}
-
-void QVIBView::setBorderWidth(double width)
-{
-    m_borderWidth = width;
-    layer()->setBorderWidth(width);
-}
-
-void QVIBView::setBorderColorStyle(double style)
-{
-    m_borderColorStyle = style;
-    layer()->setBorderColor(colorFromTRBKStyle(styleNumberFromDouble(style)));
 }
 
 void QVIBView::setShowBottomHairline(bool show)

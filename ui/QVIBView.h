@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Properties.h"
 #include "platform/ui/View.h"
+#include "ui/detail/QVIBLayerStyle.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,7 @@
 // A view styled by style numbers, as interface files set them, with an optional hairline along
 // its bottom edge. Each value starts at 0 (off), applies nothing until set, and is applied once
 // when set.
-class QVIBView : public ui::View {
+class QVIBView : public ui::View, public QVIBLayerStyle<QVIBView, double> {
     CM_PROPERTIES(QVIBView, ui::View,
         (accessor, std::int32_t, bgColorStyle, setBgColorStyle),
         (accessor, double, cornerRadius, setCornerRadius),
@@ -26,15 +27,7 @@ public:
     // background colour = colorFromTRBKStyle(value)
     std::int32_t bgColorStyle() const { return m_bgColorStyle; }
     void setBgColorStyle(std::int32_t);
-    // The layer's corner radius; the layer clips to its bounds exactly when it is above 0.
-    // Setting the stored value again does nothing.
-    double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double);
-    double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double);
-    // Border colour = the colour style of the value truncated toward zero.
-    double borderColorStyle() const { return m_borderColorStyle; }
-    void setBorderColorStyle(double);
+    // cornerRadius, borderWidth and borderColorStyle: QVIBLayerStyle.
     // Draws (or removes) a 0.5-point C4 line along the bottom edge: a shadow path rebuilt on
     // every layout pass, so it follows the view's size.
     bool showBottomHairline() const { return m_showBottomHairline; }
@@ -49,9 +42,6 @@ protected:
 
 private:
     std::int32_t m_bgColorStyle { 0 };
-    double m_cornerRadius { 0 };
-    double m_borderWidth { 0 };
-    double m_borderColorStyle { 0 };
     bool m_showBottomHairline { false };
     bool m_drewHairline { false };
 };
