@@ -96,6 +96,17 @@ CM_DEFINE_CLASS(MapTestModel)
 CM_DEFINE_CLASS(DicTestModel)
 CM_DEFINE_CLASS(PlainSource)
 
+// A subclass that declares no properties of its own but other defaults: it maps the same
+// properties as its superclass, with its own defaults.
+class OtherDefaultsModel : public MapTestModel {
+public:
+    static std::shared_ptr<OtherDefaultsModel> create() { return std::shared_ptr<OtherDefaultsModel>(new OtherDefaultsModel); }
+    fnd::Value defaultValue() const override { return fnd::Value::dictionary({ { "level", 8 } }); }
+
+protected:
+    OtherDefaultsModel() = default;
+};
+
 }
 
 namespace {
@@ -191,6 +202,21 @@ TEST(QVBaseViewModel, MapsOnlyTheClassesOwnPropertiesWithDefaultsConversionsAndD
         auto model = QVBaseViewModel::initWithInfo<MapTestModel>(info);
         ASSERT_NE(model, nullptr);
         c.check(*model);
+    }
+}
+
+TEST(QVBaseViewModel, EachClassMapsWithItsOwnDefaults)
+{
+    // Mapped in turns, so that neither class's defaults can stand in for the other's.
+    for (int round = 0; round < 2; ++round) {
+        auto model = QVBaseViewModel::initWithInfo<MapTestModel>(json(R"({"name":"a"})"));
+        auto other = QVBaseViewModel::initWithInfo<OtherDefaultsModel>(json(R"({"name":"b"})"));
+        EXPECT_EQ(model->level(), 3);
+        EXPECT_EQ(model->remark(), "none");
+        EXPECT_EQ(other->name(), "b");
+        EXPECT_EQ(other->level(), 8);
+        EXPECT_EQ(other->remark(), std::nullopt);
+        EXPECT_EQ(other->origin(), "made");
     }
 }
 
