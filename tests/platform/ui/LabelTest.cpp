@@ -82,8 +82,9 @@ TEST(Label, EveryChangeToTheTextOrItsLookLaysTheTextOutAgain)
         auto after = drawn(*label);
         EXPECT_TRUE(hasInk(after));
         EXPECT_NE(after, before);
-        if (c.sizeChanges)
+        if (c.sizeChanges) {
             EXPECT_NE(label->sizeThatFits({ 200, 0 }), measured);
+        }
 
         // The same as a label that was given the change before it was ever drawn or measured.
         auto fresh = makeLabel();
