@@ -260,75 +260,75 @@ std::optional<Value> Value::parseJson(std::string_view text)
 
 nlohmann::json Value::toJson() const
 {
-    nlohmann::json j;
-    if (!toJson(j, 0))
+    bool tooDeep = false;
+    auto j = toJson(0, tooDeep);
+    if (tooDeep)
         return nlohmann::json(nlohmann::json::value_t::discarded);
     return j;
 }
 
-bool Value::toJson(nlohmann::json& j, int depth) const
+nlohmann::json Value::toJson(int depth, bool& tooDeep) const
 {
     switch (type()) {
     case Type::Null:
     case Type::Object:
-        j = nullptr;
-        return true;
+        return nullptr;
     case Type::Bool:
-        j = std::get<bool>(m_v);
-        return true;
+        return std::get<bool>(m_v);
     case Type::Integer:
-        j = std::get<std::int64_t>(m_v);
-        return true;
+        return std::get<std::int64_t>(m_v);
     case Type::Double:
-        j = std::get<double>(m_v);
-        return true;
+        return std::get<double>(m_v);
     case Type::String:
-        j = std::get<std::string>(m_v);
-        return true;
+        return std::get<std::string>(m_v);
     case Type::Array: {
-        if (depth >= MaxJsonDepth)
-            return false;
-        j = nlohmann::json::array();
-        for (auto& e : *std::get<ArrayPtr>(m_v)) {
-            j.push_back(nullptr);
-            if (!e.toJson(j.back(), depth + 1))
-                return false;
+        if (depth >= MaxJsonDepth) {
+            tooDeep = true;
+            return nullptr;
         }
-        return true;
+        auto j = nlohmann::json::array();
+        for (auto& e : *std::get<ArrayPtr>(m_v)) {
+            j.push_back(e.toJson(depth + 1, tooDeep));
+            if (tooDeep)
+                break;
+        }
+        return j;
     }
     case Type::Dictionary: {
-        if (depth >= MaxJsonDepth)
-            return false;
-        j = nlohmann::json::object();
-        for (auto& [k, v] : *std::get<DictionaryPtr>(m_v)) {
-            if (!v.toJson(j[k], depth + 1))
-                return false;
+        if (depth >= MaxJsonDepth) {
+            tooDeep = true;
+            return nullptr;
         }
-        return true;
+        auto j = nlohmann::json::object();
+        for (auto& [k, v] : *std::get<DictionaryPtr>(m_v)) {
+            j[k] = v.toJson(depth + 1, tooDeep);
+            if (tooDeep)
+                break;
+        }
+        return j;
     }
     case Type::Date:
-        j = std::get<Date>(m_v).timeIntervalSince1970();
-        return true;
+        return std::get<Date>(m_v).timeIntervalSince1970();
     case Type::Data:
-        j = base64(*std::get<BytesPtr>(m_v));
-        return true;
+        return base64(*std::get<BytesPtr>(m_v));
     case Type::Error: {
         // {"domain","code","userInfo"}: one level, its user info one level further down.
-        if (depth >= MaxJsonDepth)
-            return false;
+        if (depth >= MaxJsonDepth) {
+            tooDeep = true;
+            return nullptr;
+        }
         auto& e = *std::get<ErrorPtr>(m_v);
-        j = nlohmann::json { { "domain", e.domain() }, { "code", e.code() } };
-        return e.userInfo().toJson(j["userInfo"], depth + 1);
+        return nlohmann::json { { "domain", e.domain() }, { "code", e.code() }, { "userInfo", e.userInfo().toJson(depth + 1, tooDeep) } };
     }
     }
-    j = nullptr;
-    return true;
+    return nullptr;
 }
 
 std::string Value::dump(int indent) const
 {
-    nlohmann::json j;
-    if (!toJson(j, 0))
+    bool tooDeep = false;
+    auto j = toJson(0, tooDeep);
+    if (tooDeep)
         return {};
     return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }

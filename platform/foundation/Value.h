@@ -145,7 +145,7 @@ private:
     Array& mutableArray();
     Dictionary& mutableDictionary();
     static std::optional<Value> fromJson(const nlohmann::json& j, int depth);
-    bool toJson(nlohmann::json& j, int depth) const;
+    nlohmann::json toJson(int depth, bool& tooDeep) const;
 
     std::variant<std::monostate, bool, std::int64_t, double, std::string, ArrayPtr, DictionaryPtr, Date, BytesPtr,
         std::shared_ptr<Object>, ErrorPtr>
