@@ -10,7 +10,9 @@ void QVAppear::navigationAppear()
     title.font = gfx::Font::systemFontOfSize(20);
     title.color = gfx::Color::black();
     appearance.titleTextAttributes = title;
-    appearance.barTintColor = gfx::Color::black();
+    // Black is the tint of the bar's buttons and back arrow; the bar itself keeps its light
+    // background so that the black title stays readable.
+    appearance.tintColor = gfx::Color::black();
     auto back = gfx::Image::named("navigationBackBtn");
     appearance.backIndicatorImage = back;
     appearance.backIndicatorTransitionMaskImage = back;

@@ -205,7 +205,8 @@ TEST_F(StyledViewsTest, NavigationAppearanceAppliesToBarsMadeAfterwards)
     ASSERT_TRUE(title.font);
     EXPECT_EQ(*title.font, gfx::Font::systemFontOfSize(20));
     EXPECT_EQ(title.color, gfx::Color::black());
-    EXPECT_EQ(bar->barTintColor(), gfx::Color::black());
+    EXPECT_EQ(bar->tintColor(), gfx::Color::black());
+    EXPECT_FALSE(bar->barTintColor()) << "a black bar would hide the black title";
     // The application ships no "navigationBackBtn" here: the platform's own arrow stays.
     EXPECT_EQ(bar->backIndicatorImage(), gfx::Image::named("navigationBackBtn"));
     EXPECT_EQ(bar->backIndicatorTransitionMaskImage(), gfx::Image::named("navigationBackBtn"));
