@@ -27,8 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 // references of the server's replies and of the application's dictionaries travel in.
 //
 // Absent and JSON null are the same thing: an absent value. Reading a member of the wrong type
-// never throws: it reads as absent (strict readers) or as zero, NO or "" (lenient readers, which
-// behave like the messages the original sent to whatever a dictionary held).
+// never throws: it reads as absent (strict readers) or as zero, NO or "" (lenient readers).
 // Copies share their storage until one of them is changed.
 class Value {
 public:
@@ -104,7 +103,7 @@ public:
     }
 
     // Lenient readers: strings are read as numbers (leading integer or decimal text), numbers
-    // print as the original's number descriptions ("12", "0.5"), everything else gives 0, NO or "".
+    // print in their shortest form ("12", "0.5"), everything else gives 0, NO or "".
     std::string stringValue() const;
     std::int64_t integerValue() const;
     int intValue() const { return static_cast<int>(integerValue()); }
@@ -125,7 +124,7 @@ public:
     const Dictionary& members() const;
 
     // Changing: set() turns an absent value into a dictionary; setting an absent value removes
-    // the member, as the original's key-value setting did. append() likewise makes an array.
+    // the member. append() likewise makes an array.
     void set(std::string_view key, Value v);
     void remove(std::string_view key);
     void append(Value v);
