@@ -1,9 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "core/DeploymentSettings.h"
 #include "core/QVBaseViewController.h"
 #include "core/QVGlobalData.h"
 #include "home/QVIntroController.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Analytics.h"
 #include "platform/kit/CrashReporter.h"
@@ -118,12 +118,11 @@ void AppDelegate::startCheckReactScheduler()
 void AppDelegate::startPush(const fnd::Value& launchOptions)
 {
     ui::Application::sharedApplication()->setApplicationIconBadgeNumber(0);
-    auto& bundle = fnd::Bundle::mainBundle();
-    auto idText = bundle.pushAppID();
+    auto idText = DeploymentSettings::pushAppID();
     std::uint32_t appId = 0;
     std::from_chars(idText.data(), idText.data() + idText.size(), appId);
     auto& push = kit::PushClient::shared();
-    push.start(appId, bundle.pushAppKey());
+    push.start(appId, DeploymentSettings::pushAppKey());
     push.setupWithOption(launchOptions, [] { }, [] { });
     auto data = QVGlobalData::sharedObj();
     if (auto userName = data->userName())

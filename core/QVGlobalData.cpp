@@ -1,4 +1,5 @@
 #include "core/QVGlobalData.h"
+#include "core/DeploymentSettings.h"
 
 #include "core/QVKeyChainManager.h"
 #include "platform/dispatch/RunLoop.h"
@@ -94,7 +95,7 @@ void QVGlobalData::initialise()
     defaults.setString(m_settingRev, "Setting_Rev");
 
     m_hostEnv = 2;
-    m_serviceHost = fnd::Bundle::mainBundle().apiBaseURL();
+    m_serviceHost = DeploymentSettings::apiBaseURL();
 
     initNetworkReachabilityManager();
 
@@ -295,13 +296,12 @@ void QVGlobalData::showUpdateAlert()
 {
     if (!m_updateAlertPresenter)
         return;
-    auto& bundle = fnd::Bundle::mainBundle();
     UpdateAlert alert {
         "有新的版本",
         "点击 确认 升级",
         "确认",
         "取消",
-        m_hostEnv == 2 ? bundle.storeURL() : bundle.betaURL(),
+        m_hostEnv == 2 ? DeploymentSettings::storeURL() : DeploymentSettings::betaURL(),
     };
     auto presenter = m_updateAlertPresenter;
     presenter(alert);

@@ -1,6 +1,7 @@
 #include "ui/QVMainRouter.h"
 
 #include "core/QVBaseViewModel.h"
+#include "core/DeploymentSettings.h"
 #include "core/QVGlobalData.h"
 #include "net/QVHTTPSessionManager.h"
 #include "platform/foundation/Bundle.h"
@@ -363,8 +364,7 @@ void QVMainRouter::fromHomeToWeb(const std::string& url)
 
 std::string QVMainRouter::storePageURL()
 {
-    auto& bundle = fnd::Bundle::mainBundle();
-    return QVGlobalData::sharedObj()->hostEnv() == 2 ? bundle.storeURL() : bundle.betaURL();
+    return QVGlobalData::sharedObj()->hostEnv() == 2 ? DeploymentSettings::storeURL() : DeploymentSettings::betaURL();
 }
 
 void QVMainRouter::showFailureAlert(const fnd::Notification& notification, bool versionFailure)

@@ -2,7 +2,6 @@
 
 #include "platform/foundation/StoreFile.h"
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -13,31 +12,12 @@ namespace fnd {
 
 namespace {
 
-struct Override {
-    const char* key;
-    const char* variable;
-};
-
-constexpr std::array<Override, 5> overrides { {
-    { QVAPIBaseURLKey, "CRATEMILL_API_BASE_URL" },
-    { QVPushAppIDKey, "CRATEMILL_PUSH_APP_ID" },
-    { QVPushAppKeyKey, "CRATEMILL_PUSH_APP_KEY" },
-    { QVAppStoreURLKey, "CRATEMILL_STORE_URL" },
-    { QVBetaURLKey, "CRATEMILL_BETA_URL" },
-} };
-
 std::optional<std::string> envValue(const char* name)
 {
     const char* v = std::getenv(name);
     if (!v || !*v)
         return std::nullopt;
     return std::string(v);
-}
-
-bool isFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string executableFolder()
@@ -84,13 +64,7 @@ std::string Bundle::resourcePath() const
 {
     if (auto fromEnv = envValue("CRATEMILL_RESOURCES"))
         return *fromEnv;
-    std::string source = CRATEMILL_SOURCE_DIR "/resources";
-    if (isFile(source + "/Info.json"))
-        return source;
-    std::string exe = executableFolder();
-    if (!exe.empty() && isFile(exe + "/resources/Info.json"))
-        return exe + "/resources";
-    return source;
+    return executableFolder() + "/resources";
 }
 
 Value Bundle::infoDictionary() const
@@ -108,10 +82,6 @@ Value Bundle::infoDictionary() const
             m_state->loadedFrom = path;
         }
         info = m_state->info;
-    }
-    for (auto& o : overrides) {
-        if (auto v = envValue(o.variable))
-            info.set(o.key, *v);
     }
     return info;
 }
@@ -137,31 +107,6 @@ std::optional<std::string> Bundle::pathForResource(std::string_view name, std::s
     if (::stat(full.c_str(), &st) != 0)
         return std::nullopt;
     return full;
-}
-
-std::string Bundle::apiBaseURL() const
-{
-    return objectForInfoDictionaryKey(QVAPIBaseURLKey).stringValue();
-}
-
-std::string Bundle::pushAppID() const
-{
-    return objectForInfoDictionaryKey(QVPushAppIDKey).stringValue();
-}
-
-std::string Bundle::pushAppKey() const
-{
-    return objectForInfoDictionaryKey(QVPushAppKeyKey).stringValue();
-}
-
-std::string Bundle::storeURL() const
-{
-    return objectForInfoDictionaryKey(QVAppStoreURLKey).stringValue();
-}
-
-std::string Bundle::betaURL() const
-{
-    return objectForInfoDictionaryKey(QVBetaURLKey).stringValue();
 }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/gfx/Image.h"
 
 #include "platform/gfx/ImageCodecs.h"
+#include "platform/foundation/Bundle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,13 +116,6 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path)
     return decode(bytes, scaleFromFileName(path));
 }
 
-std::string Image::resourcesDirectory()
-{
-    if (const char* env = std::getenv("CRATEMILL_RESOURCES"); env && *env)
-        return env;
-    return CRATEMILL_SOURCE_DIR "/resources";
-}
-
 namespace {
 
 std::mutex namedLock;
@@ -144,7 +138,7 @@ std::shared_ptr<Image> Image::named(const std::string& name)
 {
     if (!isSafeImageName(name))
         return nullptr;
-    std::filesystem::path folder = std::filesystem::path(resourcesDirectory()) / "images";
+    std::filesystem::path folder = std::filesystem::path(fnd::Bundle::mainBundle().resourcePath()) / "images";
     std::string key = folder.string() + '\n' + name;
     {
         std::lock_guard guard(namedLock);

@@ -35,12 +35,11 @@ public:
     static std::shared_ptr<Image> decode(const std::vector<std::uint8_t>& bytes, double scale = 1.0);
     // The scale comes from the file name: "name@2x.png" is 2, "name@3x.jpg" is 3, else 1.
     static std::shared_ptr<Image> fromFile(const std::string& path);
-    // An image of the application's resources, looked up in <resources>/images as name@2x,
+    // An image of the application's resources, looked up in the images folder of the main
+    // bundle's resources folder (fnd::Bundle::resourcePath()) as name@2x,
     // name@3x and then name, each as .png, .jpg and .webp. Loaded images are kept for reuse;
     // a missing name (or one that leaves the images folder) gives nullptr.
     static std::shared_ptr<Image> named(const std::string& name);
-    // CRATEMILL_RESOURCES when set, else the source tree's resources folder.
-    static std::string resourcesDirectory();
     static void purgeNamedCache();
     // A size-point image filled with the colour.
     static std::shared_ptr<Image> withColor(const Color&, Size size = { 1, 1 }, double scale = 1.0);

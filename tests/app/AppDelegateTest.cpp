@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "core/DeploymentSettings.h"
 
 #include "account/QVLoginController.h"
 #include "cart/QVShopCarController.h"
@@ -128,7 +129,7 @@ TEST_F(AppDelegateTest, AFirstLaunchShowsTheIntroInAWhiteKeyWindowWithEverything
     ASSERT_GE(push.log().size(), 2u);
     EXPECT_EQ(push.log()[0], "start " + std::to_string(push.appId()));
     EXPECT_EQ(push.log()[1], "setupWithOption");
-    EXPECT_EQ(push.appKey(), fnd::Bundle::mainBundle().pushAppKey());
+    EXPECT_EQ(push.appKey(), DeploymentSettings::pushAppKey());
     EXPECT_EQ(push.appKey().size(), 12u);
     EXPECT_GT(push.appId(), 0u);
 

@@ -3,6 +3,7 @@
 #include "core/QVKeyChainManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/kit/WebView.h"
+#include "core/DeploymentSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(QVGlobalDataTest, StartMirrorsTheVersionKeysAndOffersTheIntroOnTheFirstSt
     EXPECT_EQ(defaults().stringForKey("Setting_Build"), first->bulid());
     EXPECT_EQ(defaults().stringForKey("Setting_Rev"), first->settingRev());
     EXPECT_EQ(first->hostEnv(), 2);
-    EXPECT_EQ(first->serviceHost(), bundle.apiBaseURL());
+    EXPECT_EQ(first->serviceHost(), DeploymentSettings::apiBaseURL());
     EXPECT_FALSE(first->isInitComplete());
     EXPECT_FALSE(first->userName());
     EXPECT_FALSE(first->password());
@@ -281,5 +282,5 @@ TEST_F(QVGlobalDataTest, TheUpdateCheckAsksTheInstalledVersionCheckAndAlertsOnYe
     EXPECT_EQ(reported, (std::vector<bool> { false, true }));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "有新的版本");
-    EXPECT_EQ(alerts[0].confirmURL, fnd::Bundle::mainBundle().storeURL());
+    EXPECT_EQ(alerts[0].confirmURL, DeploymentSettings::storeURL());
 }

@@ -3,6 +3,7 @@
 #include "net/QVHostService.h"
 #include "platform/dispatch/VirtualClock.h"
 #include "platform/foundation/Bundle.h"
+#include "core/DeploymentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(QVHostServiceTest, TheUpdateCheckReportsANewerVersionAtMostOnceIn48Hours)
     EXPECT_EQ(alerts[0].message, "点击 确认 升级");
     EXPECT_EQ(alerts[0].confirmTitle, "确认");
     EXPECT_EQ(alerts[0].cancelTitle, "取消");
-    EXPECT_EQ(alerts[0].confirmURL, fnd::Bundle::mainBundle().storeURL()) << "production opens the store page";
+    EXPECT_EQ(alerts[0].confirmURL, DeploymentSettings::storeURL()) << "production opens the store page";
     EXPECT_FALSE(alerts[0].confirmURL.empty());
     auto checkedAt = fnd::UserDefaults::standardUserDefaults().dateForKey(kLastCheckingDateKey);
     ASSERT_TRUE(checkedAt);

@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 #include "shell/SessionWiring.h"
 #include "ui/UIViewController+Utils.h"
+#include "core/DeploymentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
 TEST_F(UpdateAlertTest, ANewerVersionShowsTheAlertAndConfirmOpensTheStorePage)
 {
     ASSERT_EQ(global->hostEnv(), 2) << "production settings open the store page";
-    auto storeURL = fnd::Bundle::mainBundle().storeURL();
+    auto storeURL = DeploymentSettings::storeURL();
     ASSERT_FALSE(storeURL.empty());
 
     auto alert = waitForAlert();

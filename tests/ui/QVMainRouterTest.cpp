@@ -16,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "tests/core/SessionFixture.h"
 #include "ui/UIViewController+Utils.h"
+#include "core/DeploymentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -532,8 +533,7 @@ TEST_F(QVMainRouterTest, ASecondVersionAlertReplacesTheFirstAndItsButtonOpensThe
     ASSERT_TRUE(second->tapAction(0, false));
     advance(1);
     ASSERT_EQ(opened.size(), 1u);
-    auto& bundle = fnd::Bundle::mainBundle();
-    EXPECT_EQ(opened[0], QVGlobalData::sharedObj()->hostEnv() == 2 ? bundle.storeURL() : bundle.betaURL());
+    EXPECT_EQ(opened[0], QVGlobalData::sharedObj()->hostEnv() == 2 ? DeploymentSettings::storeURL() : DeploymentSettings::betaURL());
     EXPECT_FALSE(opened[0].empty());
     EXPECT_EQ(window->rootViewController(), tabs);
 }

@@ -16,50 +16,30 @@ TEST(BundleTest, ReadsTheShippedInformationDictionary)
     ScopedEnvironment resources("CRATEMILL_RESOURCES", std::nullopt);
     ScopedEnvironment api("CRATEMILL_API_BASE_URL", std::nullopt);
     auto& bundle = Bundle::mainBundle();
-    EXPECT_EQ(bundle.resourcePath(), CRATEMILL_SOURCE_DIR "/resources");
+    // The program's own resources folder: the build links the source tree's in beside it.
+    auto exe = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(bundle.resourcePath(), exe.parent_path().string() + "/resources");
+    EXPECT_TRUE(std::filesystem::equivalent(bundle.resourcePath(), CRATEMILL_SOURCE_DIR "/resources"));
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString"), Value("2.3.0"));
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleVersion"), Value("230"));
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("QVSettingRev"), Value("1"));
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleName"), Value("Cratemill"));
-    EXPECT_EQ(bundle.apiBaseURL().rfind("https://", 0), 0u) << bundle.apiBaseURL();
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("QVAPIBaseURL").stringValue().rfind("https://", 0), 0u);
     EXPECT_EQ(bundle.pathForResource("Info", "json"), std::optional<std::string>(bundle.resourcePath() + "/Info.json"));
     EXPECT_TRUE(bundle.objectForInfoDictionaryKey("NoSuchKey").isNull());
 }
 
-TEST(BundleTest, EnvironmentOverridesDeploymentSettings)
+TEST(BundleTest, TheInformationDictionaryIsTheFileAsItIs)
 {
+    ScopedEnvironment resources("CRATEMILL_RESOURCES", std::nullopt);
     auto& bundle = Bundle::mainBundle();
-    struct Case {
-        const char* variable;
-        const char* key;
-        std::string (Bundle::*getter)() const;
-    };
-    const Case cases[] = {
-        { "CRATEMILL_API_BASE_URL", QVAPIBaseURLKey, &Bundle::apiBaseURL },
-        { "CRATEMILL_PUSH_APP_ID", QVPushAppIDKey, &Bundle::pushAppID },
-        { "CRATEMILL_PUSH_APP_KEY", QVPushAppKeyKey, &Bundle::pushAppKey },
-        { "CRATEMILL_STORE_URL", QVAppStoreURLKey, &Bundle::storeURL },
-        { "CRATEMILL_BETA_URL", QVBetaURLKey, &Bundle::betaURL },
-    };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.variable);
-        std::string shipped;
-        {
-            ScopedEnvironment unset(c.variable, std::nullopt);
-            shipped = (bundle.*c.getter)();
-            EXPECT_FALSE(shipped.empty());
-            EXPECT_EQ(bundle.objectForInfoDictionaryKey(c.key), Value(shipped));
-        }
-        {
-            ScopedEnvironment set(c.variable, "http://127.0.0.1:8080/");
-            EXPECT_EQ((bundle.*c.getter)(), "http://127.0.0.1:8080/");
-            EXPECT_EQ(bundle.infoDictionary()[c.key], Value("http://127.0.0.1:8080/"));
-        }
-        {
-            ScopedEnvironment empty(c.variable, "");
-            EXPECT_EQ((bundle.*c.getter)(), shipped) << "an empty variable counts as unset";
-        }
-    }
+    auto shipped = bundle.objectForInfoDictionaryKey("QVAPIBaseURL");
+    ASSERT_FALSE(shipped.isNull());
+    ScopedEnvironment api("CRATEMILL_API_BASE_URL", "http://127.0.0.1:8080/");
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("QVAPIBaseURL"), shipped) << "the application applies its own overrides";
+    ScopedEnvironment empty("CRATEMILL_RESOURCES", "");
+    EXPECT_EQ(bundle.resourcePath(), std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/resources")
+        << "an empty variable counts as unset";
 }
 
 TEST(BundleTest, ResourcesFolderFromTheEnvironment)
@@ -76,7 +56,7 @@ TEST(BundleTest, ResourcesFolderFromTheEnvironment)
     ScopedEnvironment api("CRATEMILL_API_BASE_URL", std::nullopt);
     auto& bundle = Bundle::mainBundle();
     EXPECT_EQ(bundle.objectForInfoDictionaryKey("CFBundleShortVersionString"), Value("9.9"));
-    EXPECT_EQ(bundle.apiBaseURL(), "https://a.example/");
+    EXPECT_EQ(bundle.objectForInfoDictionaryKey("QVAPIBaseURL"), Value("https://a.example/"));
     EXPECT_TRUE(bundle.objectForInfoDictionaryKey("CFBundleVersion").isNull());
 
     struct Case {

@@ -217,13 +217,22 @@ TEST_F(NamedImages, PrefersTheDoubleScaleFileAndReportsItsScale)
     EXPECT_EQ(Image::named((m_dir / "secret").string()), nullptr);
 }
 
-TEST_F(NamedImages, TheSourceTreeHoldsTheBundledTestImage)
+TEST_F(NamedImages, ImagesComeFromTheMainBundlesResourcesFolder)
 {
+    // A resources folder named by the environment.
+    setenv("CRATEMILL_RESOURCES", CRATEMILL_SOURCE_DIR "/tests/platform/gfx/resources", 1);
+    auto swatch = Image::named("gfxTestSwatch");
+    ASSERT_TRUE(swatch);
+    EXPECT_EQ(swatch->scale(), 2);
+    EXPECT_EQ(swatch->size(), (Size { 2, 2 }));
+
+    // Without one, the application's own resources next to the program.
     unsetenv("CRATEMILL_RESOURCES");
-    auto image = Image::named("gfxTestSwatch");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->scale(), 2);
-    EXPECT_EQ(image->size(), (Size { 2, 2 }));
+    EXPECT_FALSE(Image::named("gfxTestSwatch"));
+    auto shipped = Image::named("navigationBackBtn");
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->scale(), 2);
+    EXPECT_EQ(shipped->size(), (Size { 13, 21 }));
 }
 
 TEST(Image, FileNameGivesTheScale)

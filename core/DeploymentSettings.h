@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Info.json keys of the deployment settings, and the environment variables that override them
+// (an empty variable counts as unset).
+inline constexpr const char* QVAPIBaseURLKey = "QVAPIBaseURL";   // CRATEMILL_API_BASE_URL
+inline constexpr const char* QVPushAppIDKey = "QVPushAppID";     // CRATEMILL_PUSH_APP_ID
+inline constexpr const char* QVPushAppKeyKey = "QVPushAppKey";   // CRATEMILL_PUSH_APP_KEY
+inline constexpr const char* QVAppStoreURLKey = "QVAppStoreURL"; // CRATEMILL_STORE_URL
+inline constexpr const char* QVBetaURLKey = "QVBetaURL";         // CRATEMILL_BETA_URL
+
+// Where this installation of the application talks to: the store API server, the push
+// service's application id and key, the store page and the beta-distribution page. Each value
+// is the main bundle's information dictionary entry, overridden by its environment variable;
+// "" when neither gives one. Read afresh on every call. Thread-safe.
+class DeploymentSettings {
+public:
+    static std::string apiBaseURL();
+    static std::string pushAppID();
+    static std::string pushAppKey();
+    static std::string storeURL();
+    static std::string betaURL();
+
+    // The setting of one of the keys above; "" for any other key.
+    static std::string valueForKey(std::string_view key);
+    // The variable that overrides a key ("CRATEMILL_API_BASE_URL"); "" for any other key.
+    static std::string_view environmentVariableForKey(std::string_view key);
+
+    DeploymentSettings() = delete;
+};
