@@ -31,6 +31,26 @@ std::int64_t storeIdOf(const fnd::Value& value)
 
 }
 
+namespace {
+
+std::weak_ptr<QVUserViewModel>& registryUserSlot()
+{
+    static std::weak_ptr<QVUserViewModel> user;
+    return user;
+}
+
+}
+
+std::shared_ptr<QVUserViewModel> QVUserViewModel::registryUser()
+{
+    return registryUserSlot().lock();
+}
+
+void QVUserViewModel::setRegistryUser(const std::shared_ptr<QVUserViewModel>& user)
+{
+    registryUserSlot() = user;
+}
+
 std::string QVUserViewModel::gitRevURL(const std::string& revision)
 {
     return std::string(SourceHost) + "/mobile/Quintrel/tree/" + revision;

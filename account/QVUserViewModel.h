@@ -46,6 +46,11 @@ public:
     void setStoreId(std::int64_t value) { m_storeId.set(value); }
     rx::Signal<std::int64_t> storeIdSignal() const { return m_storeId.signal(); }
 
+    // The user of the view-model registry, which installs it when it is made; nil before that.
+    // Account models that update the signed-in user's fields reach it here.
+    static std::shared_ptr<QVUserViewModel> registryUser();
+    static void setRegistryUser(const std::shared_ptr<QVUserViewModel>& user);
+
     // How long a fetch may take, in seconds.
     static constexpr dispatch::TimeInterval FetchTimeout = 15;
     // The address of this build's source tree that crash reports carry as "Git Rev".

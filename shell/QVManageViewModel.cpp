@@ -11,7 +11,12 @@ namespace {
 
 fnd::SharedInstance<QVManageViewModel>& sharedSlot()
 {
-    static auto* slot = new fnd::SharedInstance<QVManageViewModel>(&QVManageViewModel::create);
+    // The shared registry's user is the one the account models update.
+    static auto* slot = new fnd::SharedInstance<QVManageViewModel>([] {
+        auto registry = QVManageViewModel::create();
+        QVUserViewModel::setRegistryUser(registry->user());
+        return registry;
+    });
     return *slot;
 }
 
