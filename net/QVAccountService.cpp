@@ -87,10 +87,16 @@ rx::Signal<fnd::Value> QVAccountService::registerSignal(const fnd::Value& form)
 
 rx::Signal<fnd::Value> QVAccountService::resetPassword(const fnd::Value& form)
 {
+    return resetPassword(form, true);
+}
+
+rx::Signal<fnd::Value> QVAccountService::resetPassword(const fnd::Value& form, bool keepPassword)
+{
+    auto sent = request("/api/auth/password", webForm(form), kQVHTTPMethodPOST);
+    if (!keepPassword)
+        return sent;
     auto password = form["password"].asString();
-    return request("/api/auth/password", webForm(form), kQVHTTPMethodPOST).doNext([password](const fnd::Value&) {
-        QVGlobalData::sharedObj()->updatePassword(password);
-    });
+    return sent.doNext([password](const fnd::Value&) { QVGlobalData::sharedObj()->updatePassword(password); });
 }
 
 rx::Signal<fnd::Value> QVAccountService::loginInfoSignal()

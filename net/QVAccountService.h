@@ -31,6 +31,8 @@ public:
     // POST "/api/auth/password" with the form and "isWeb": true; on success the form's
     // "password" is saved for the current user name.
     static rx::Signal<fnd::Value> resetPassword(const fnd::Value& form);
+    // The same request; the password is saved only when keepPassword is set.
+    static rx::Signal<fnd::Value> resetPassword(const fnd::Value& form, bool keepPassword);
 
     // GET "/api/auth/userInfo".
     static rx::Signal<fnd::Value> loginInfoSignal();
