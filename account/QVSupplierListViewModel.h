@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/QVBaseViewModel.h"
+
+#include "platform/rx/Command.h"
+
+#include <memory>
+
+// Posted (object nil) after each successful supplier binding; the supplier list, the home page,
+// the promotion home and the category screens reload on it.
+inline constexpr const char* kInvitedSuccessNotification = "kInvitedSuccessNotification";
+
+// The suppliers the store is bound to. Main thread only.
+class QVSupplierListViewModel : public QVBaseViewModel {
+public:
+    CM_PROPERTIES(QVSupplierListViewModel, QVBaseViewModel, (fnd::Value, list, setList, "NSArray"));
+
+    using FetchCommand = rx::Command<fnd::Value, fnd::Value>;
+
+    // fetchList is made here.
+    static std::shared_ptr<QVSupplierListViewModel> create();
+
+    // Input ignored. GET "/api/store/agents"; each reply's "agents" entry becomes `list` (absent
+    // until the first reply) before the reply's "data" object is sent on. Errors pass unchanged.
+    std::shared_ptr<FetchCommand> fetchList() const { return m_fetchList; }
+
+protected:
+    QVSupplierListViewModel() = default;
+
+private:
+    std::shared_ptr<FetchCommand> m_fetchList;
+};
