@@ -218,6 +218,7 @@ TEST_F(QVManageViewModelTest, TheSharedRegistryIsMadeOnceAndReleasedWithoutLeaks
     auto shared = QVManageViewModel::shareObject();
     EXPECT_EQ(QVManageViewModel::shareObject(), shared);
     EXPECT_NE(shared, registry);
+    EXPECT_EQ(QVUserViewModel::registryUser(), shared->user()) << "the account models reach the shared registry's user";
     global->setIsInitComplete(true);
     std::weak_ptr<QVShopCarViewModel> cart = shared->shopCarViewModel();
     ASSERT_FALSE(cart.expired());
@@ -225,6 +226,7 @@ TEST_F(QVManageViewModelTest, TheSharedRegistryIsMadeOnceAndReleasedWithoutLeaks
     shared.reset();
     QVManageViewModel::resetForTesting();
     EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(QVUserViewModel::registryUser(), nullptr);
     drain();
     EXPECT_TRUE(cart.expired());
 }
