@@ -59,8 +59,9 @@ protected:
     {
         for (auto& address : book.addressBook())
             EXPECT_EQ(address->isDefaultAddress(), address == book.defaultAddress()) << "entry " << address->infoId();
-        if (auto chosen = book.defaultAddress())
+        if (auto chosen = book.defaultAddress()) {
             EXPECT_TRUE(chosen->isDefaultAddress());
+        }
     }
 
     static std::shared_ptr<QVAddressViewModel> entry(const Book& book, std::int64_t id)
@@ -153,12 +154,13 @@ TEST_F(QVAddressManagerViewModelTest, DefaultAddressRules)
 
         EXPECT_EQ(ids(*book), c.book);
         EXPECT_EQ(book->defaultAddress() ? book->defaultAddress()->infoId() : 0, c.defaultId);
-        if (c.book.empty())
+        if (c.book.empty()) {
             EXPECT_EQ(book->defaultAddress(), nullptr);
-        else if (c.defaultIsAnEntry)
+        } else if (c.defaultIsAnEntry) {
             EXPECT_EQ(book->defaultAddress(), entry(*book, c.defaultId)) << "the default is an entry of the book";
-        else
+        } else {
             EXPECT_NE(book->defaultAddress(), entry(*book, c.defaultId));
+        }
         expectOnlyDefaultMarked(*book);
         EXPECT_EQ(QVAccountService::defaultAddressId(), c.savedAfter);
         EXPECT_EQ(log.notifications.size(), c.announcements);

@@ -284,8 +284,9 @@ TEST_F(QVRegisterViewModelTest, AFoundPasswordIsKeptOnlyUnderItsOwnNumber)
         ASSERT_FALSE(r->error);
         EXPECT_EQ(keychainPassword("13700000000"), c.kept ? "new123" : "own-old1");
         EXPECT_EQ(keychainPassword("13900000009"), "other-old");
-        if (c.storedUser)
+        if (c.storedUser) {
             EXPECT_EQ(global->userName(), c.storedUser);
+        }
     }
 }
 
