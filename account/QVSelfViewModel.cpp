@@ -2,7 +2,7 @@
 
 #include "net/QVFinanceService.h"
 #include "net/QVHostService.h"
-#include "platform/foundation/NumberFormatter.h"
+#include "ui/QVHelper.h"
 #include "platform/foundation/UserDefaults.h"
 
 CM_DEFINE_CLASS(QVSelfViewModel)
@@ -11,8 +11,7 @@ std::optional<std::string> QVSelfViewModel::decimalText(const fnd::Value& number
 {
     if (number.type() != fnd::Value::Type::Integer && number.type() != fnd::Value::Type::Double)
         return std::nullopt;
-    static const fnd::NumberFormatter formatter;
-    return formatter.stringFromNumber(number);
+    return QVHelper::stringDecimalNum(number);
 }
 
 std::shared_ptr<QVSelfViewModel::BalanceCommand> QVSelfViewModel::refreshBalance()
