@@ -68,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        closeAlert();
         kit::Popup::dismissAllPopups(false);
         kit::CaptureDevice::video().resetForTesting();
         kit::PhotoLibrary::shared().resetForTesting();

@@ -202,3 +202,44 @@ TEST_F(ScrollViewTest, ScrollRectToVisibleMovesAsLittleAsNeeded)
     scroll->scrollRectToVisible({ 0, 100, 320, 50 }, false);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 100);
 }
+
+TEST_F(ScrollViewTest, ANewInsetBringsAnOffsetAtRestBackIntoRange)
+{
+    std::vector<gfx::Size> sizes;
+    scroll->rx_contentSize().subscribeNext([&](gfx::Size s) { sizes.push_back(s); });
+    scroll->setContentSize({ 320, 1000 });
+    EXPECT_EQ(sizes, (std::vector<gfx::Size> { { 320, 2000 }, { 320, 1000 } }));
+
+    // At rest, beyond the top: a smaller top inset scrolls back to the new edge.
+    scroll->setContentInset({ 68, 0, 0, 0 });
+    scroll->setContentOffset({ 0, -68 });
+    scroll->setContentInset({ 0, 0, 0, 0 });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    // A larger inset leaves an offset that is still in range alone.
+    scroll->setContentInset({ 68, 0, 0, 0 });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+    // The bottom: an offset past the new end comes back to it.
+    scroll->setContentInset({ 0, 0, 68, 0 });
+    scroll->setContentOffset({ 0, 1000 + 68 - 480 });
+    scroll->setContentInset({ 0, 0, 0, 0 });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 1000 - 480);
+}
+
+TEST_F(ScrollViewTest, ABounceBackAimsAtTheEdgeOfTheNewInset)
+{
+    scroll->dragBy(0, 300, {});
+    double pulled = scroll->contentOffset().y;
+    ASSERT_LT(pulled, -68);
+    ASSERT_TRUE(scroll->isDecelerating());
+    // While the content comes back, the top inset grows by 68 (as a refresh opening does).
+    advance(1.0 / 60);
+    scroll->setContentInset({ 68, 0, 0, 0 });
+    advance(3);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -68);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_EQ(recorder->calls.back(), "didEndDecelerating");
+
+    // At rest again: giving the inset back scrolls to the top.
+    scroll->setContentInset({ 0, 0, 0, 0 });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
