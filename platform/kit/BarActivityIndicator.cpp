@@ -86,6 +86,7 @@ void BarActivityIndicator::startAnimating()
 
 void BarActivityIndicator::stopAnimating()
 {
+    m_pausedOffWindow = false;
     if (!m_animating)
         return;
     m_animating = false;
@@ -93,6 +94,23 @@ void BarActivityIndicator::stopAnimating()
         bar->layer()->removeAnimationForKey(ScaleAnimationKey);
     if (m_hidesWhenStopped)
         setHidden(true);
+}
+
+// The bars' endless animations stop while the indicator is out of every window (nothing shows
+// them, and a running animation keeps its layer alive) and start again when it comes back.
+void BarActivityIndicator::willMoveToWindow(const std::shared_ptr<ui::Window>& newWindow)
+{
+    ui::View::willMoveToWindow(newWindow);
+    if (!newWindow && m_animating) {
+        bool hides = m_hidesWhenStopped;
+        m_hidesWhenStopped = false;
+        stopAnimating();
+        m_hidesWhenStopped = hides;
+        m_pausedOffWindow = true;
+    } else if (newWindow && m_pausedOffWindow) {
+        m_pausedOffWindow = false;
+        startAnimating();
+    }
 }
 
 }

@@ -25,12 +25,13 @@ public:
 
     void startAnimating();
     void stopAnimating();
-    bool isAnimating() const { return m_animating; }
+    bool isAnimating() const { return m_animating || m_pausedOffWindow; }
 
     const std::vector<std::shared_ptr<ui::View>>& bars() const { return m_bars; }
 
     void layoutSubviews() override;
     void tintColorDidChange() override;
+    void willMoveToWindow(const std::shared_ptr<ui::Window>& newWindow) override;
 
 protected:
     BarActivityIndicator() = default;
@@ -41,6 +42,8 @@ private:
     double m_drawingSize { 30 };
     bool m_hidesWhenStopped { true };
     bool m_animating { false };
+    // Set while an animating indicator is out of every window: its bars wait to move again.
+    bool m_pausedOffWindow { false };
     std::vector<std::shared_ptr<ui::View>> m_bars;
 };
 
