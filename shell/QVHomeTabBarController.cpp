@@ -210,7 +210,13 @@ void QVHomeTabBarController::hideMaskView(const fnd::Value& info)
         launch->setAnimating(false);
         overlay->setTransform(overlay->transform().scaled(2.0, 2.0));
         overlay->setAlpha(0);
-    }, [weak, launch, overlay](bool) {
+    }, [weak, weakLaunch = std::weak_ptr<QVLaunchController>(launch), weakOverlay = std::weak_ptr<ui::View>(overlay)](bool) {
+        // The fade's completion is kept by the overlay's own animation: it holds the overlay and
+        // its controller weakly, so a shell torn down during the fade frees them.
+        auto launch = weakLaunch.lock();
+        auto overlay = weakOverlay.lock();
+        if (!launch || !overlay)
+            return;
         overlay->setHidden(true);
         overlay->removeFromSuperview();
         launch->removeFromParentViewController();
