@@ -12,6 +12,7 @@
 #include "platform/kit/CrashReporter.h"
 #include "platform/kit/Popup.h"
 #include "platform/kit/PushClient.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -20,6 +21,7 @@
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
 #include "tests/net/ApiFixture.h"
+#include "ui/UIViewController+Utils.h"
 #include "ui/QVMainRouter.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,18 @@ protected:
     void TearDown() override
     {
         kit::Popup::dismissAllPopups(false);
+        // Alerts and screens still presented when a case ends are closed, so that nothing they
+        // hold outlives the case.
+        if (auto shownRoot = (delegate && delegate->window()) ? delegate->window()->rootViewController() : nullptr) {
+            for (int i = 0; i < 8; ++i) {
+                auto top = ::topViewController(shownRoot);
+                auto presenting = top ? top->presentingViewController() : nullptr;
+                if (!presenting)
+                    break;
+                presenting->dismissViewController(false);
+            }
+            dispatch::RunLoop::main().runUntilIdle();
+        }
         ui::Keyboard::shared().resetForTesting();
         if (delegate && delegate->window())
             delegate->window()->setRootViewController(nullptr);

@@ -6,6 +6,7 @@
 #include "platform/kit/Popup.h"
 #include "platform/render/Renderer.h"
 #include "platform/rx/Errors.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -68,6 +69,18 @@ protected:
     void TearDown() override
     {
         kit::Popup::dismissAllPopups(false);
+        // Alerts and screens still presented when a case ends are closed, so that nothing they
+        // hold outlives the case.
+        if (auto shownRoot = window ? window->rootViewController() : nullptr) {
+            for (int i = 0; i < 8; ++i) {
+                auto top = ::topViewController(shownRoot);
+                auto presenting = top ? top->presentingViewController() : nullptr;
+                if (!presenting)
+                    break;
+                presenting->dismissViewController(false);
+            }
+            dispatch::RunLoop::main().runUntilIdle();
+        }
         shell.reset();
         window->setRootViewController(nullptr);
         drain();
@@ -251,6 +264,7 @@ TEST_F(QVHomeTabBarControllerTest, AFailureWithItsOwnTextIsTheAlertTitle)
     ASSERT_TRUE(fetchesEnded(1));
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->title(), "门店已停用");
+    shownAlert()->presentingViewController()->dismissViewController(false);
     // Once the shell is gone a late failure shows nothing.
     router->toLoginRegisterStoryBoard();
     shell.reset();

@@ -8,6 +8,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/Popup.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -106,6 +107,18 @@ protected:
     void TearDown() override
     {
         kit::Popup::dismissAllPopups(false);
+        // Alerts and screens still presented when a case ends are closed, so that nothing they
+        // hold outlives the case.
+        if (auto shownRoot = window ? window->rootViewController() : nullptr) {
+            for (int i = 0; i < 8; ++i) {
+                auto top = ::topViewController(shownRoot);
+                auto presenting = top ? top->presentingViewController() : nullptr;
+                if (!presenting)
+                    break;
+                presenting->dismissViewController(false);
+            }
+            dispatch::RunLoop::main().runUntilIdle();
+        }
         window->setRootViewController(nullptr);
         window.reset();
         router.reset();
