@@ -9,7 +9,7 @@
 #include <vector>
 
 // One series of a brand in the filter panel: a collapsible section whose rows are the series'
-// specification texts.
+// spec texts (规格).
 class QVFilterSeriesModel : public fnd::Object, public QVCollapsableSectionItemProtocol {
 public:
     static std::shared_ptr<QVFilterSeriesModel> create() { return std::shared_ptr<QVFilterSeriesModel>(new QVFilterSeriesModel); }
@@ -23,7 +23,7 @@ public:
     void setIsSelected(bool value) override { m_isSelected = value; }
     std::size_t itemsCount() const override { return m_items.size(); }
 
-    // The specification texts, in order.
+    // The spec texts (规格), in order.
     std::vector<std::string>& items() { return m_items; }
     const std::vector<std::string>& items() const { return m_items; }
     void setItems(std::vector<std::string> items) { m_items = std::move(items); }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// What the filter panel offers for one search (brands, their series, each series' specifications),
+// What the filter panel offers for one search (brands, their series, each series' specs),
 // the user's choice, the one-line path of that choice and whether the lists must be fetched again.
 // The search model sets the scope (activityId, or categoryId and brandName) and keeps searchText
 // equal to its own. Main thread only.

@@ -67,7 +67,7 @@ TEST_F(QVFilterViewModelTest, TheScopeChoosesTheRequest)
     }
 }
 
-TEST_F(QVFilterViewModelTest, BuildsEveryBrandWithItsSeriesAndSpecifications)
+TEST_F(QVFilterViewModelTest, BuildsEveryBrandWithItsSeriesAndSpecs)
 {
     auto data = json(R"({"filter":[
         {"brand":"统一","goodsSeriesFilters":[
