@@ -215,8 +215,9 @@ TEST_F(AppDelegateTest, PushPayloadsOpenTheirAppPathFirstAndOnlySecureWebPaths)
         }
         ASSERT_GE(stack.size(), 2u) << c.payload.dump();
         EXPECT_EQ(stack.back()->className(), c.opens) << c.payload.dump();
-        if (auto web = std::dynamic_pointer_cast<QVWebViewController>(stack.back()))
+        if (auto web = std::dynamic_pointer_cast<QVWebViewController>(stack.back())) {
             EXPECT_EQ(web->webUrl(), c.payload["webPath"].stringValue());
+        }
     }
 }
 
