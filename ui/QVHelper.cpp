@@ -63,20 +63,6 @@ std::vector<std::shared_ptr<gfx::Image>> numberedImages(const std::string& prefi
     return images;
 }
 
-std::vector<std::string> splitPath(std::string_view rest)
-{
-    std::vector<std::string> segments;
-    std::size_t start = 0;
-    while (true) {
-        auto slash = rest.find('/', start);
-        if (slash == std::string_view::npos) {
-            segments.emplace_back(rest.substr(start));
-            return segments;
-        }
-        segments.emplace_back(rest.substr(start, slash - start));
-        start = slash + 1;
-    }
-}
 
 void setProperty(const std::shared_ptr<ui::ViewController>& controller, std::string_view key, fnd::Value value)
 {
@@ -387,18 +373,9 @@ void QVHelper::alertManagerWithTitle(const std::optional<std::string>& title, co
 
 QVHelper::OpenPage QVHelper::createOpenPageWithAppPath(std::string_view path)
 {
-    const std::string_view scheme = kQVAppPathScheme;
-    if (!path.starts_with(scheme))
+    auto segments = appPathSegments(path);
+    if (segments.empty())
         return {};
-    std::string rest;
-    for (std::size_t i = 0; i < path.size();) {
-        if (path.substr(i).starts_with(scheme)) {
-            i += scheme.size();
-            continue;
-        }
-        rest.push_back(path[i++]);
-    }
-    auto segments = splitPath(rest);
     const std::string& first = segments[0];
     const std::string* second = segments.size() > 1 ? &segments[1] : nullptr;
 

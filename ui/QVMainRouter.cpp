@@ -47,21 +47,6 @@ void removeAlert()
     }
 }
 
-std::vector<std::string> splitSegments(std::string_view rest)
-{
-    std::vector<std::string> segments;
-    std::size_t start = 0;
-    while (true) {
-        auto slash = rest.find('/', start);
-        if (slash == std::string_view::npos) {
-            segments.emplace_back(rest.substr(start));
-            break;
-        }
-        segments.emplace_back(rest.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return segments;
-}
 
 fnd::Value route(const char* storyboard, const char* controller, fnd::Value::Dictionary properties = {})
 {
@@ -244,18 +229,9 @@ std::shared_ptr<ui::ViewController> QVMainRouter::constructViewController(const 
 
 fnd::Value QVMainRouter::parserPath(std::string_view path) const
 {
-    const std::string_view scheme = kQVAppPathScheme;
-    if (!path.starts_with(scheme))
+    auto segments = appPathSegments(path);
+    if (segments.empty())
         return {};
-    std::string rest;
-    for (std::size_t i = 0; i < path.size();) {
-        if (path.substr(i).starts_with(scheme)) {
-            i += scheme.size();
-            continue;
-        }
-        rest.push_back(path[i++]);
-    }
-    auto segments = splitSegments(rest);
     const std::string& first = segments[0];
     const std::string* second = segments.size() > 1 ? &segments[1] : nullptr;
 
@@ -394,4 +370,30 @@ void QVMainRouter::showFailureAlert(const fnd::Notification& notification, bool 
         return;
     }
     alert->showInController(top);
+}
+
+std::vector<std::string> appPathSegments(std::string_view path)
+{
+    const std::string_view scheme = kQVAppPathScheme;
+    if (!path.starts_with(scheme))
+        return {};
+    std::string rest;
+    for (std::size_t i = 0; i < path.size();) {
+        if (path.substr(i).starts_with(scheme)) {
+            i += scheme.size();
+            continue;
+        }
+        rest.push_back(path[i++]);
+    }
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (true) {
+        auto slash = rest.find('/', start);
+        if (slash == std::string::npos) {
+            segments.emplace_back(rest.substr(start));
+            return segments;
+        }
+        segments.emplace_back(rest.substr(start, slash - start));
+        start = slash + 1;
+    }
 }

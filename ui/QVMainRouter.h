@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Route dictionary keys: where a screen comes from and what is set on it.
 inline constexpr const char* kRouteStoryboard = "storyboard";
@@ -20,6 +21,10 @@ inline constexpr const char* kRouteViewModelClass = "viewModelClass";
 
 // The scheme of the application's own paths.
 inline constexpr const char* kQVAppPathScheme = "cratemill://";
+
+// The "/"-separated parts of an app path after its scheme (every occurrence of the scheme is
+// dropped); nothing when the path does not start with the scheme.
+std::vector<std::string> appPathSegments(std::string_view path);
 
 // Decides which storyboard's controller is the window's root (the login screens or the four-tab
 // shell), gives the shell its tabs, answers the HTTP layer's "sign-in refused" and "version too
