@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Properties.h"
 #include "platform/kit/Analytics.h"
+#include "ui/QVEncryptManager.h"
 
 #include <cstdlib>
 
@@ -373,4 +374,144 @@ void QVShopCarViewModel::postSelectionChange(bool editState)
 {
     fnd::NotificationCenter::defaultCenter().postNotificationName(kShopCarProductSelectStateChangeNotification, fnd::Value(),
         fnd::Value::dictionary({ { kShopCarStyleKey, editState } }));
+}
+
+// Orders
+
+namespace {
+
+std::shared_ptr<QVOrderDetailViewModel> lineFrom(const std::shared_ptr<QVShopCarProductViewModel>& line)
+{
+    return QVBaseViewModel::initWithInfo<QVOrderDetailViewModel>(fnd::Value(line));
+}
+
+std::shared_ptr<QVOrderDetailViewModel> fixedGiftLine(const QVShopCarActivityViewModel& activity, const QVShopCarfreeGood& good,
+    std::int32_t amount)
+{
+    auto gift = QVBaseViewModel::initWithInfo<QVOrderDetailViewModel>(fnd::Value());
+    gift->setActivityId(activity.activityId());
+    gift->setGoodsId(good.goodsId());
+    gift->setThumb(good.thumb());
+    gift->setTitle(good.title());
+    gift->setAmount(amount);
+    gift->setSalesUnit(good.freeUnit());
+    gift->setIsFree(true);
+    gift->setUserSelected(false);
+    gift->setPrice(0);
+    gift->setShopCartGoodId(0);
+    return gift;
+}
+
+// Whether the supplier's selection falls short of its delivery condition: money against the
+// amount, or the whole-case quantity against the amount taken as an integer.
+bool conditionUnmet(const QVShopCarAgentViewModel& agent, const QVDeliveryTotals& totals)
+{
+    const fnd::Value& need = agent.limitAmount();
+    if (need.isNull())
+        return false;
+    if (agent.limitKind() == "money")
+        return totals.money < need.doubleValue();
+    if (agent.limitKind() == "unit")
+        return totals.quantity < double(need.integerValue());
+    return false;
+}
+
+}
+
+std::shared_ptr<QVMakeOrderViewModel> QVShopCarViewModel::makeOrder()
+{
+    QVOrderList orders;
+    QVOrderActivityList gifts;
+    bool disabledLine = false;
+    bool invalidActivityLine = false;
+    bool conditionNotMet = false;
+    const QVUnitList& units = limitUnits();
+
+    for (auto& agent : agents()) {
+        QVOrderDetailList productLines;
+        QVOrderDetailList giftLines;
+        QVOrderActivityList choices;
+        for (auto& activity : agent->activities()) {
+            if (activity->type() == QVShopCarActivityViewModel::FixedGifts) {
+                activity->activityFixGifts(units, [&](const std::shared_ptr<QVShopCarfreeGood>& good, std::int32_t amount) {
+                    giftLines.push_back(fixedGiftLine(*activity, *good, amount));
+                });
+            } else if (activity->type() == QVShopCarActivityViewModel::ChoiceGift) {
+                fnd::Value chosen = activity->activitySelecteGiftDic(units);
+                if (!chosen.isNull())
+                    choices.push_back(QVBaseViewModel::initWithInfo<QVOrderActivityViewModel>(chosen));
+            }
+            for (auto& line : activity->products()) {
+                if (!line->selectToPay())
+                    continue;
+                if (line->invalid()) {
+                    if (line->status() == "disable")
+                        disabledLine = true;
+                    else
+                        invalidActivityLine = true;
+                }
+                productLines.push_back(lineFrom(line));
+                if (activity->type() == QVShopCarActivityViewModel::SameGoods) {
+                    std::int32_t free = QVSameGoodsGiftQuantity(*activity, *line, units);
+                    if (free != 0) {
+                        auto gift = lineFrom(line);
+                        gift->setAmount(free);
+                        gift->setIsFree(true);
+                        gift->setSalesUnit(activity->freeUnit());
+                        giftLines.push_back(std::move(gift));
+                    }
+                }
+            }
+        }
+        gifts.insert(gifts.end(), choices.begin(), choices.end());
+        if (productLines.empty() && giftLines.empty())
+            continue;
+
+        QVDeliveryTotals totals = QVShopCarDeliveryTotals(*agent, units);
+        auto order = QVOrderViewModel::create();
+        order->setOrderMainViewModel(QVBaseViewModel::initWithInfo<QVOrderMainViewModel>(fnd::Value::dictionary({
+            { "agentCode", agent->agentCode() },
+            { "mobileBillId", QVEncryptManager::uuid() },
+            { "agentName", agent->agentName() },
+            { "total", totals.money },
+        })));
+        productLines.insert(productLines.end(), giftLines.begin(), giftLines.end());
+        order->setDetails(std::move(productLines));
+        order->setActivities(std::move(choices));
+        orders.push_back(std::move(order));
+        if (conditionUnmet(*agent, totals))
+            conditionNotMet = true;
+    }
+    if (orders.empty())
+        return nullptr;
+
+    auto confirmation = QVMakeOrderViewModel::initWithOrders(std::move(orders));
+    confirmation->setGifts(std::move(gifts));
+    confirmation->setHaveIllegalOrder(conditionNotMet);
+    confirmation->setHaveIllegalProduct(invalidActivityLine);
+    confirmation->setHaveDisableProduct(disabledLine);
+
+    std::weak_ptr<QVShopCarViewModel> weak = std::static_pointer_cast<QVShopCarViewModel>(shared_from_this());
+    auto submit = confirmation->makeOrder();
+    submit->executionSignals().concat().subscribeNext([weak](const QVMakeOrderViewModel::OrderedLines& ordered) {
+        if (auto self = weak.lock())
+            self->deleteProductsByKeys(ordered);
+    });
+    submit->errors().subscribeNext([weak](const fnd::Error&) {
+        if (auto self = weak.lock())
+            self->loadShopCar()->execute(fnd::Value());
+    });
+    return confirmation;
+}
+
+void QVShopCarViewModel::deleteProductsByKeys(const QVMakeOrderViewModel::OrderedLines& keys)
+{
+    auto list = agents();
+    for (auto& agent : list) {
+        auto found = keys.find(agent->agentCode());
+        if (found != keys.end())
+            agent->removeProductsInShopCarIdSet(found->second);
+    }
+    dropEmptySuppliers(std::move(list));
+    reCaculateTotalPrice();
 }

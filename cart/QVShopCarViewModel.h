@@ -3,6 +3,7 @@
 #include "cart/QVShopCarModels.h"
 #include "core/QVBaseViewModel.h"
 #include "core/QVEventLoop.h"
+#include "orders/QVMakeOrderViewModel.h"
 
 #include "platform/rx/Command.h"
 #include "platform/rx/Property.h"
@@ -109,6 +110,17 @@ public:
     // When subscribed: removes the lines at those indexes from the current tree, drops suppliers
     // left empty, updates haveProduct and the total, sends nil and completes.
     rx::Signal<fnd::Value> delSuccess(const RemovalMap& removals);
+
+    // The confirmation of the lines selected to pay: one bill per supplier with such lines (its
+    // product lines, then the fixed and same-goods gift lines they earn, and its reached choice
+    // gifts), the choice gifts of the whole cart and the three blocking flags (an off-sale line,
+    // a line of an activity no longer in force, a supplier's delivery condition not met). Every
+    // bill gets a new mobileBillId. The cart follows the confirmation's submissions: ordered lines
+    // leave the cart, a failure reloads it. nullptr when nothing is selected.
+    std::shared_ptr<QVMakeOrderViewModel> makeOrder();
+    // Removes the lines with those cart-line ids from the suppliers of those codes; suppliers left
+    // empty go in one change of `agents`; then the total.
+    void deleteProductsByKeys(const QVMakeOrderViewModel::OrderedLines& keys);
 
 protected:
     QVShopCarViewModel() = default;
