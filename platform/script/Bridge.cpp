@@ -1,0 +1,772 @@
+#include "platform/script/Bridge.h"
+
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/net/HTTPURLResponse.h"
+#include "platform/net/SessionManager.h"
+#include "platform/net/URLError.h"
+#include "platform/script/ModuleRegistry.h"
+#include "platform/script/detail/JSState.h"
+#include "platform/script/detail/Prelude.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace script {
+
+using detail::Channel;
+using detail::JSState;
+
+namespace {
+
+std::function<void(ConsoleLevel, const fnd::Value&)>& consoleHandler()
+{
+    static std::function<void(ConsoleLevel, const fnd::Value&)> handler;
+    return handler;
+}
+
+std::function<void(const ScriptError&)>& errorReporter()
+{
+    static std::function<void(const ScriptError&)> reporter;
+    return reporter;
+}
+
+std::string pathOfBundleURL(const std::string& url)
+{
+    constexpr std::string_view scheme = "file://";
+    if (url.starts_with(scheme))
+        return url.substr(scheme.size());
+    return url;
+}
+
+const char* argTypeName(ArgType type)
+{
+    switch (type) {
+    case ArgType::Any: return "any value";
+    case ArgType::String: return "a string";
+    case ArgType::Number: return "a number";
+    case ArgType::Boolean: return "a boolean";
+    case ArgType::Array: return "an array";
+    case ArgType::Dictionary: return "an object";
+    }
+    return "";
+}
+
+bool matches(ArgType type, const fnd::Value& v)
+{
+    if (v.isNull())
+        return true;
+    switch (type) {
+    case ArgType::Any: return true;
+    case ArgType::String: return v.isString();
+    case ArgType::Number: return v.type() == fnd::Value::Type::Integer || v.type() == fnd::Value::Type::Double;
+    case ArgType::Boolean: return v.isBool();
+    case ArgType::Array: return v.isArray();
+    case ArgType::Dictionary: return v.isDictionary();
+    }
+    return false;
+}
+
+JSCValue* argument(GPtrArray* args, guint index)
+{
+    return index < args->len ? static_cast<JSCValue*>(g_ptr_array_index(args, index)) : nullptr;
+}
+
+JSCValue* undefinedResult(JSState& js)
+{
+    return jsc_value_new_undefined(js.context);
+}
+
+// A promise method's settling side: posts the outcome to the script once.
+class BridgePromise final : public Promise {
+public:
+    BridgePromise(std::shared_ptr<Channel> channel, std::int64_t id) : m_channel(std::move(channel)), m_id(id) { }
+    ~BridgePromise() override = default;
+
+    void resolve(fnd::Value value) override { settle(true, std::move(value)); }
+    void reject(std::string code, std::string message, std::optional<fnd::Error> error) override
+    {
+        auto payload = fnd::Value::dictionary({ { "code", std::move(code) }, { "message", std::move(message) } });
+        if (error) {
+            payload.set("domain", error->domain());
+            payload.set("nativeCode", error->code());
+            auto info = error->userInfo();
+            payload.set("userInfo", info.isDictionary() ? info : fnd::Value::dictionary());
+        }
+        settle(false, std::move(payload));
+    }
+
+private:
+    void settle(bool ok, fnd::Value payload)
+    {
+        if (m_settled.exchange(true))
+            return;
+        m_channel->post([id = m_id, ok, payload = std::move(payload)](JSState& js) {
+            JSCValue* idValue = jsc_value_new_number(js.context, double(id));
+            JSCValue* okValue = jsc_value_new_boolean(js.context, ok);
+            JSCValue* payloadValue = detail::valueToJS(js.context, payload);
+            js.invoke("invokeCallback", { idValue, okValue, payloadValue });
+            g_object_unref(idValue);
+            g_object_unref(okValue);
+            g_object_unref(payloadValue);
+        });
+    }
+
+    std::shared_ptr<Channel> m_channel;
+    std::int64_t m_id;
+    std::atomic<bool> m_settled { false };
+};
+
+void postToMain(JSState& js, std::function<void(Bridge&)> task)
+{
+    dispatch::RunLoop::main().post([weak = js.bridge, task = std::move(task)] {
+        if (auto bridge = weak.lock(); bridge && bridge->isValid())
+            task(*bridge);
+    });
+}
+
+// native.call(moduleIndex, methodIndex, args, callbackId)
+JSCValue* nativeCall(GPtrArray* args, gpointer data)
+{
+    auto& js = *static_cast<JSState*>(data);
+    JSCValue* moduleIndex = argument(args, 0);
+    JSCValue* methodIndex = argument(args, 1);
+    if (!moduleIndex || !methodIndex || !jsc_value_is_number(moduleIndex) || !jsc_value_is_number(methodIndex)) {
+        jsc_context_throw_with_name(js.context, "TypeError", "Malformed native call");
+        return undefinedResult(js);
+    }
+    auto m = std::size_t(jsc_value_to_int32(moduleIndex));
+    auto i = std::size_t(jsc_value_to_int32(methodIndex));
+    if (m >= js.methods.size() || i >= js.methods[m].size()) {
+        jsc_context_throw_with_name(js.context, "TypeError", "Unknown native method");
+        return undefinedResult(js);
+    }
+    const auto& entry = js.methods[m][i];
+    auto qualified = entry.module->registeredName() + "." + entry.method.name;
+
+    fnd::Value::Array values;
+    JSCValue* list = argument(args, 2);
+    std::size_t given = 0;
+    if (list && jsc_value_is_array(list)) {
+        JSCValue* length = jsc_value_object_get_property(list, "length");
+        given = std::size_t(jsc_value_to_int32(length));
+        g_object_unref(length);
+    }
+    const auto& types = entry.method.arguments;
+    for (std::size_t k = 0; k < types.size(); ++k) {
+        fnd::Value value;
+        if (k < given) {
+            JSCValue* item = jsc_value_object_get_property_at_index(list, guint(k));
+            bool representable = jsc_value_is_undefined(item) || jsc_value_is_null(item) || !jsc_value_is_function(item);
+            value = representable ? detail::valueFromJS(item) : fnd::Value();
+            g_object_unref(item);
+            if (!representable || jsc_context_get_exception(js.context)) {
+                jsc_context_clear_exception(js.context);
+                auto text = qualified + ": argument " + std::to_string(k + 1) + " cannot be passed to native code";
+                jsc_context_throw_with_name(js.context, "TypeError", text.c_str());
+                return undefinedResult(js);
+            }
+        }
+        if (!matches(types[k], value)) {
+            auto text = qualified + ": argument " + std::to_string(k + 1) + " must be " + argTypeName(types[k]);
+            jsc_context_throw_with_name(js.context, "TypeError", text.c_str());
+            return undefinedResult(js);
+        }
+        values.push_back(std::move(value));
+    }
+
+    std::shared_ptr<Promise> promise;
+    if (entry.method.promiseBody) {
+        JSCValue* callbackId = argument(args, 3);
+        auto bridge = js.bridge.lock();
+        if (!bridge || !callbackId)
+            return undefinedResult(js);
+        promise = std::make_shared<BridgePromise>(bridge->channel(), std::int64_t(jsc_value_to_double(callbackId)));
+    }
+
+    auto run = [module = entry.module, method = entry.method, values = std::move(values), promise] {
+        if (method.promiseBody)
+            method.promiseBody(values, promise);
+        else if (method.body)
+            method.body(values);
+        (void)module;
+    };
+    if (entry.queue)
+        entry.queue->post(std::move(run));
+    else
+        postToMain(js, [run = std::move(run)](Bridge&) { run(); });
+    return undefinedResult(js);
+}
+
+// native.log(level, args)
+JSCValue* nativeLog(GPtrArray* args, gpointer data)
+{
+    auto& js = *static_cast<JSState*>(data);
+    JSCValue* level = argument(args, 0);
+    JSCValue* list = argument(args, 1);
+    int levelNumber = level ? jsc_value_to_int32(level) : 0;
+    fnd::Value values = list ? detail::valueFromJS(list) : fnd::Value();
+    if (jsc_context_get_exception(js.context)) {
+        jsc_context_clear_exception(js.context);
+        values = fnd::Value::array({ "[an object that cannot be printed]" });
+    }
+    auto consoleLevel = levelNumber >= 2 ? ConsoleLevel::Error : levelNumber == 1 ? ConsoleLevel::Warn : ConsoleLevel::Log;
+    dispatch::RunLoop::main().post([consoleLevel, values = std::move(values)] {
+        if (auto& handler = consoleHandler()) {
+            handler(consoleLevel, values);
+            return;
+        }
+        std::string line;
+        for (const auto& v : values.items()) {
+            if (!line.empty())
+                line += ' ';
+            line += v.isArray() || v.isDictionary() ? std::string("[object]") : v.stringValue();
+        }
+        static const char* const names[] = { "log", "warn", "error" };
+        std::fprintf(stderr, "script %s: %s\n", names[int(consoleLevel)], line.c_str());
+    });
+    return undefinedResult(js);
+}
+
+// native.setTimer(id, ms, repeats) / native.clearTimer(id)
+JSCValue* nativeSetTimer(GPtrArray* args, gpointer data)
+{
+    auto& js = *static_cast<JSState*>(data);
+    JSCValue* id = argument(args, 0);
+    JSCValue* ms = argument(args, 1);
+    JSCValue* repeats = argument(args, 2);
+    if (!id || !ms)
+        return undefinedResult(js);
+    auto timerId = std::int64_t(jsc_value_to_double(id));
+    double milliseconds = jsc_value_to_double(ms);
+    bool repeating = repeats && jsc_value_to_boolean(repeats);
+    postToMain(js, [timerId, milliseconds, repeating](Bridge& bridge) { bridge.scheduleTimer(timerId, milliseconds, repeating); });
+    return undefinedResult(js);
+}
+
+JSCValue* nativeClearTimer(GPtrArray* args, gpointer data)
+{
+    auto& js = *static_cast<JSState*>(data);
+    if (JSCValue* id = argument(args, 0)) {
+        auto timerId = std::int64_t(jsc_value_to_double(id));
+        postToMain(js, [timerId](Bridge& bridge) { bridge.clearTimer(timerId); });
+    }
+    return undefinedResult(js);
+}
+
+// native.fetch(id, url, method, headers, body)
+JSCValue* nativeFetch(GPtrArray* args, gpointer data)
+{
+    auto& js = *static_cast<JSState*>(data);
+    JSCValue* id = argument(args, 0);
+    JSCValue* url = argument(args, 1);
+    JSCValue* method = argument(args, 2);
+    if (!id || !url || !method)
+        return undefinedResult(js);
+    auto fetchId = std::int64_t(jsc_value_to_double(id));
+    char* urlText = jsc_value_to_string(url);
+    char* methodText = jsc_value_to_string(method);
+    std::string urlString = urlText ? urlText : "";
+    std::string methodString = methodText ? methodText : "GET";
+    g_free(urlText);
+    g_free(methodText);
+    fnd::Value headers = argument(args, 3) ? detail::valueFromJS(argument(args, 3)) : fnd::Value();
+    fnd::Value body = argument(args, 4) ? detail::valueFromJS(argument(args, 4)) : fnd::Value();
+    jsc_context_clear_exception(js.context);
+    postToMain(js, [=](Bridge& bridge) { bridge.startFetch(fetchId, urlString, methodString, headers, body); });
+    return undefinedResult(js);
+}
+
+// native.reportError(message, stack)
+JSCValue* nativeReportError(GPtrArray* args, gpointer data)
+{
+    auto& js = *static_cast<JSState*>(data);
+    ScriptError error;
+    if (JSCValue* message = argument(args, 0)) {
+        char* text = jsc_value_to_string(message);
+        error.message = text ? text : "";
+        g_free(text);
+    }
+    if (JSCValue* stack = argument(args, 1)) {
+        char* text = jsc_value_to_string(stack);
+        error.stack = text ? text : "";
+        g_free(text);
+    }
+    postToMain(js, [error = std::move(error)](Bridge& bridge) { bridge.reportError(error); });
+    return undefinedResult(js);
+}
+
+void addFunction(JSState& js, JSCValue* object, const char* name, JSCValue* (*fn)(GPtrArray*, gpointer))
+{
+    JSCValue* function = jsc_value_new_function_variadic(js.context, name, G_CALLBACK(fn), &js, nullptr, JSC_TYPE_VALUE);
+    jsc_value_object_set_property(object, name, function);
+    g_object_unref(function);
+}
+
+std::shared_ptr<net::SessionManager> fetchSession()
+{
+    static std::shared_ptr<net::SessionManager> session = [] {
+        net::SessionConfiguration configuration;
+        configuration.HTTPShouldSetCookies = true;
+        auto manager = net::SessionManager::create({}, configuration);
+        manager->setResponseSerializer(net::SessionManager::ResponseSerializer::HTTP);
+        return manager;
+    }();
+    return session;
+}
+
+} // namespace
+
+namespace detail {
+
+JSState::~JSState()
+{
+    destroy();
+}
+
+void JSState::destroy()
+{
+    if (callbacks)
+        g_object_unref(callbacks);
+    callbacks = nullptr;
+    if (context)
+        g_object_unref(context);
+    context = nullptr;
+    methods.clear();
+}
+
+void JSState::invoke(const char* name, std::initializer_list<JSCValue*> arguments)
+{
+    if (!callbacks)
+        return;
+    std::vector<JSCValue*> list(arguments);
+    JSCValue* result = jsc_value_object_invoke_methodv(callbacks, name, guint(list.size()), list.data());
+    if (result)
+        g_object_unref(result);
+    takeException();
+}
+
+bool JSState::takeException()
+{
+    JSCException* exception = jsc_context_get_exception(context);
+    if (!exception)
+        return false;
+    ScriptError error;
+    const char* name = jsc_exception_get_name(exception);
+    const char* message = jsc_exception_get_message(exception);
+    error.message = std::string(name ? name : "Error") + ": " + (message ? message : "");
+    if (const char* stack = jsc_exception_get_backtrace_string(exception))
+        error.stack = stack;
+    if (const char* uri = jsc_exception_get_source_uri(exception))
+        error.sourceURL = uri;
+    error.line = jsc_exception_get_line_number(exception);
+    jsc_context_clear_exception(context);
+    postToMain(*this, [error = std::move(error)](Bridge& bridge) { bridge.reportError(error); });
+    return true;
+}
+
+void Channel::post(std::function<void(JSState&)> task)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_open)
+        return;
+    m_thread->post([state = m_state, task = std::move(task)] {
+        if (state->context)
+            task(*state);
+    });
+}
+
+void Channel::close()
+{
+    std::lock_guard guard(m_lock);
+    m_open = false;
+}
+
+void SerialQueue::post(std::function<void()> task)
+{
+    std::lock_guard guard(m_lock);
+    m_tasks.push_back(std::move(task));
+    if (m_running)
+        return;
+    m_running = true;
+    dispatch::Queue::global().post([self = shared_from_this()] { self->runNext(); });
+}
+
+void SerialQueue::runNext()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard guard(m_lock);
+            if (m_tasks.empty()) {
+                m_running = false;
+                return;
+            }
+            task = std::move(m_tasks.front());
+            m_tasks.erase(m_tasks.begin());
+        }
+        task();
+    }
+}
+
+fnd::Value valueFromJS(JSCValue* value)
+{
+    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value))
+        return {};
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        fnd::Value result(std::string(text ? text : ""));
+        g_free(text);
+        return result;
+    }
+    char* json = jsc_value_to_json(value, 0);
+    if (!json)
+        return {};
+    auto parsed = fnd::Value::parseJson(json);
+    g_free(json);
+    return parsed.value_or(fnd::Value());
+}
+
+JSCValue* valueToJS(JSCContext* context, const fnd::Value& value)
+{
+    switch (value.type()) {
+    case fnd::Value::Type::Null:
+        return jsc_value_new_null(context);
+    case fnd::Value::Type::String:
+        return jsc_value_new_string(context, value.asString()->c_str());
+    case fnd::Value::Type::Bool:
+        return jsc_value_new_boolean(context, *value.asBool());
+    case fnd::Value::Type::Integer:
+    case fnd::Value::Type::Double:
+        return jsc_value_new_number(context, *value.asNumber());
+    default: {
+        auto text = value.dump();
+        if (text.empty())
+            return jsc_value_new_null(context);
+        return jsc_value_new_from_json(context, text.c_str());
+    }
+    }
+}
+
+} // namespace detail
+
+std::shared_ptr<Bridge> Bridge::create(std::string bundleURL, fnd::Value launchOptions)
+{
+    return std::shared_ptr<Bridge>(new Bridge(std::move(bundleURL), std::move(launchOptions)));
+}
+
+Bridge::Bridge(std::string bundleURL, fnd::Value launchOptions)
+    : m_bundleURL(std::move(bundleURL))
+    , m_launchOptions(std::move(launchOptions))
+{
+}
+
+Bridge::~Bridge()
+{
+    invalidate();
+}
+
+std::shared_ptr<Module> Bridge::moduleForName(std::string_view name) const
+{
+    for (const auto& module : m_modules) {
+        if (module->registeredName() == name)
+            return module;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIManager> Bridge::uiManager() const
+{
+    return m_uiManager;
+}
+
+void Bridge::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_valid = true;
+
+    for (const auto& name : ModuleRegistry::classNames()) {
+        if (auto module = fnd::ClassRegistry::shared().create<Module>(name))
+            m_modules.push_back(std::move(module));
+    }
+
+    // Module setup on the main thread: the constants and the method tables.
+    fnd::Value config = fnd::Value::array();
+    std::vector<std::vector<detail::MethodEntry>> methods;
+    for (const auto& module : m_modules) {
+        module->m_bridge = weak_from_this();
+        auto exported = module->exportedMethods();
+        auto queue = module->methodQueue() == MethodQueue::Main ? nullptr : std::make_shared<detail::SerialQueue>();
+        fnd::Value methodList = fnd::Value::array();
+        std::vector<detail::MethodEntry> entries;
+        for (auto& method : exported) {
+            methodList.append(fnd::Value::dictionary({ { "name", method.name }, { "promise", bool(method.promiseBody) } }));
+            entries.push_back({ module, std::move(method), queue });
+        }
+        auto constants = module->constantsToExport();
+        config.append(fnd::Value::dictionary({ { "name", module->registeredName() }, { "methods", methodList },
+            { "constants", constants.isDictionary() ? constants : fnd::Value::dictionary() } }));
+        methods.push_back(std::move(entries));
+    }
+
+    auto state = std::make_shared<JSState>();
+    state->bridge = weak_from_this();
+    state->methods = std::move(methods);
+    m_thread = std::make_unique<detail::JSThread>();
+    m_channel = std::make_shared<Channel>(m_thread.get(), state);
+    std::string path = pathOfBundleURL(m_bundleURL);
+    std::string url = m_bundleURL;
+
+    m_thread->post([state, config = std::move(config), path, url] {
+        auto& js = *state;
+        js.context = jsc_context_new();
+        JSCValue* native = jsc_value_new_object(js.context, nullptr, nullptr);
+        addFunction(js, native, "call", nativeCall);
+        addFunction(js, native, "log", nativeLog);
+        addFunction(js, native, "setTimer", nativeSetTimer);
+        addFunction(js, native, "clearTimer", nativeClearTimer);
+        addFunction(js, native, "fetch", nativeFetch);
+        addFunction(js, native, "reportError", nativeReportError);
+        JSCValue* configValue = detail::valueToJS(js.context, config);
+        JSCValue* prelude = jsc_context_evaluate_with_source_uri(js.context, detail::PreludeSource, -1, "cratemill:prelude", 1);
+        JSCValue* params[] = { native, configValue };
+        js.callbacks = prelude ? jsc_value_function_callv(prelude, 2, params) : nullptr;
+        if (prelude)
+            g_object_unref(prelude);
+        g_object_unref(native);
+        g_object_unref(configValue);
+        if (js.takeException())
+            return;
+
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        if (file)
+            text << file.rdbuf();
+        if (!file || file.bad()) {
+            ScriptError error { "The script bundle cannot be read: " + path, {}, url, 0 };
+            postToMain(js, [error = std::move(error)](Bridge& bridge) { bridge.reportError(error); });
+            return;
+        }
+        auto code = text.str();
+        JSCValue* result = jsc_context_evaluate_with_source_uri(js.context, code.data(), gssize(code.size()), url.c_str(), 1);
+        if (result)
+            g_object_unref(result);
+        if (js.takeException())
+            return;
+        postToMain(js, [](Bridge& bridge) { bridge.didLoad(); });
+    });
+}
+
+void Bridge::didLoad()
+{
+    m_loaded = true;
+    if (m_loadHandler) {
+        auto handler = m_loadHandler;
+        handler();
+    }
+}
+
+void Bridge::invalidate()
+{
+    if (!m_valid)
+        return;
+    m_valid = false;
+    for (auto& [id, timer] : m_timers)
+        dispatch::RunLoop::main().cancel(timer);
+    m_timers.clear();
+    if (m_channel)
+        m_channel->close();
+    if (m_thread) {
+        auto state = m_channel ? m_channel->state() : nullptr;
+        m_thread->stop([state] {
+            if (state)
+                state->destroy();
+        });
+        m_thread.reset();
+    }
+    m_channel.reset();
+    for (const auto& module : m_modules)
+        module->m_bridge.reset();
+}
+
+void Bridge::postToJS(std::function<void(JSState&)> task)
+{
+    if (m_channel)
+        m_channel->post(std::move(task));
+}
+
+void Bridge::enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments)
+{
+    postToJS([object = std::move(object), method = std::move(method), arguments = std::move(arguments)](JSState& js) {
+        JSCValue* o = jsc_value_new_string(js.context, object.c_str());
+        JSCValue* m = jsc_value_new_string(js.context, method.c_str());
+        JSCValue* a = detail::valueToJS(js.context, fnd::Value(arguments));
+        js.invoke("callFunction", { o, m, a });
+        g_object_unref(o);
+        g_object_unref(m);
+        g_object_unref(a);
+    });
+}
+
+void Bridge::sendAppEvent(std::string name, fnd::Value body)
+{
+    postToJS([name = std::move(name), body = std::move(body)](JSState& js) {
+        JSCValue* n = jsc_value_new_string(js.context, name.c_str());
+        JSCValue* b = detail::valueToJS(js.context, body);
+        js.invoke("appEvent", { n, b });
+        g_object_unref(n);
+        g_object_unref(b);
+    });
+}
+
+void Bridge::sendViewEvent(int tag, std::string name, fnd::Value body)
+{
+    postToJS([tag, name = std::move(name), body = std::move(body)](JSState& js) {
+        JSCValue* t = jsc_value_new_number(js.context, tag);
+        JSCValue* n = jsc_value_new_string(js.context, name.c_str());
+        JSCValue* b = detail::valueToJS(js.context, body);
+        js.invoke("viewEvent", { t, n, b });
+        g_object_unref(t);
+        g_object_unref(n);
+        g_object_unref(b);
+    });
+}
+
+void Bridge::evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion)
+{
+    postToJS([code = std::move(code), completion = std::move(completion)](JSState& js) {
+        JSCValue* result = jsc_context_evaluate_with_source_uri(js.context, code.data(), gssize(code.size()), "cratemill:evaluate", 1);
+        std::variant<fnd::Value, ScriptError> outcome;
+        if (JSCException* exception = jsc_context_get_exception(js.context)) {
+            const char* message = jsc_exception_get_message(exception);
+            const char* name = jsc_exception_get_name(exception);
+            outcome = ScriptError { std::string(name ? name : "Error") + ": " + (message ? message : ""), {}, "cratemill:evaluate",
+                jsc_exception_get_line_number(exception) };
+            jsc_context_clear_exception(js.context);
+        } else {
+            outcome = detail::valueFromJS(result);
+            jsc_context_clear_exception(js.context);
+        }
+        if (result)
+            g_object_unref(result);
+        if (completion)
+            postToMain(js, [completion, outcome = std::move(outcome)](Bridge&) { completion(outcome); });
+    });
+}
+
+void Bridge::reportError(ScriptError error)
+{
+    if (!m_valid)
+        return;
+    if (m_errorHandler) {
+        auto handler = m_errorHandler;
+        handler(error);
+    }
+    if (auto& reporter = errorReporter())
+        reporter(error);
+}
+
+void Bridge::scheduleTimer(std::int64_t id, double milliseconds, bool repeats)
+{
+    auto fire = [weak = weak_from_this(), id, repeats] {
+        auto bridge = weak.lock();
+        if (!bridge || !bridge->m_valid)
+            return;
+        if (!repeats)
+            bridge->m_timers.erase(id);
+        bridge->postToJS([id](JSState& js) {
+            JSCValue* idValue = jsc_value_new_number(js.context, double(id));
+            js.invoke("fireTimer", { idValue });
+            g_object_unref(idValue);
+        });
+    };
+    double seconds = milliseconds / 1000.0;
+    m_timers[id] = repeats ? dispatch::RunLoop::main().scheduleRepeating(seconds, std::move(fire))
+                           : dispatch::RunLoop::main().postAfter(seconds, std::move(fire));
+}
+
+void Bridge::clearTimer(std::int64_t id)
+{
+    auto found = m_timers.find(id);
+    if (found == m_timers.end())
+        return;
+    dispatch::RunLoop::main().cancel(found->second);
+    m_timers.erase(found);
+}
+
+void Bridge::startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body)
+{
+    auto channel = m_channel;
+    auto fail = [channel, id](std::string message) {
+        channel->post([id, message](JSState& js) {
+            JSCValue* i = jsc_value_new_number(js.context, double(id));
+            JSCValue* m = jsc_value_new_string(js.context, message.c_str());
+            js.invoke("fetchFailed", { i, m });
+            g_object_unref(i);
+            g_object_unref(m);
+        });
+    };
+    auto done = [channel, id](int status, std::string finalURL, fnd::Value replyHeaders, std::string text) {
+        auto reply = fnd::Value::dictionary({ { "status", status }, { "url", std::move(finalURL) }, { "headers", std::move(replyHeaders) },
+            { "body", std::move(text) } });
+        channel->post([id, reply = std::move(reply)](JSState& js) {
+            JSCValue* i = jsc_value_new_number(js.context, double(id));
+            JSCValue* r = detail::valueToJS(js.context, reply);
+            js.invoke("fetchDone", { i, r });
+            g_object_unref(i);
+            g_object_unref(r);
+        });
+    };
+    if (!url.starts_with("https://") && !url.starts_with("http://")) {
+        fail("Only http and https addresses can be fetched");
+        return;
+    }
+    net::URLRequest request;
+    request.URL = url;
+    request.HTTPMethod = method;
+    for (const auto& [name, value] : headers.members())
+        request.allHTTPHeaderFields[name] = value.stringValue();
+    if (auto text = body.asString())
+        request.HTTPBody = *text;
+    request.HTTPShouldHandleCookies = true;
+    auto headersOf = [](const std::shared_ptr<net::HTTPURLResponse>& response) {
+        fnd::Value result = fnd::Value::dictionary();
+        if (response) {
+            for (const auto& [name, value] : response->allHeaderFields())
+                result.set(name, value);
+        }
+        return result;
+    };
+    auto bytesToText = [](const fnd::Bytes* bytes) { return bytes ? std::string(bytes->begin(), bytes->end()) : std::string(); };
+    fetchSession()->dataTaskWithRequest(
+        std::move(request),
+        [done, headersOf, bytesToText, url](const std::shared_ptr<net::DataTask>& task, const fnd::Value& reply) {
+            auto response = task ? task->response() : nullptr;
+            done(response ? response->statusCode() : 200, response ? response->URL() : url, headersOf(response), bytesToText(reply.asData()));
+        },
+        [done, fail, headersOf, url](const std::shared_ptr<net::DataTask>&, const fnd::Error& error) {
+            if (auto response = net::URLError::response(error)) {
+                auto data = net::URLError::responseData(error);
+                done(response->statusCode(), response->URL(), headersOf(response), std::string(data.begin(), data.end()));
+                return;
+            }
+            fail(error.localizedDescription());
+        });
+}
+
+void Bridge::setConsoleHandler(std::function<void(ConsoleLevel, const fnd::Value&)> handler)
+{
+    consoleHandler() = std::move(handler);
+}
+
+void Bridge::setErrorReporter(std::function<void(const ScriptError&)> reporter)
+{
+    errorReporter() = std::move(reporter);
+}
+
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/foundation/Value.h"
+#include "platform/script/Module.h"
+#include "platform/script/ScriptError.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace script {
+
+class UIManager;
+namespace detail {
+class JSThread;
+class Channel;
+struct JSState;
+}
+
+enum class ConsoleLevel { Log, Warn, Error };
+
+// One script runtime: a JavaScript thread with its own GLib main context and one JavaScriptCore
+// context that runs one bundle. Scripts reach native code through NativeModules (a fresh
+// instance of every registered module class plus the UI manager), and get setTimeout /
+// setInterval on the process clock, console, fetch, JSON and promises.
+//
+// Main thread only, except where noted. Handlers run on the main thread.
+class Bridge : public std::enable_shared_from_this<Bridge> {
+public:
+    // The bundle is a file URL ("file:///...") or a plain path to a file.
+    static std::shared_ptr<Bridge> create(std::string bundleURL, fnd::Value launchOptions = {});
+    ~Bridge();
+
+    const std::string& bundleURL() const { return m_bundleURL; }
+    const fnd::Value& launchOptions() const { return m_launchOptions; }
+
+    // Makes the modules, computes their constants, starts the thread and loads the bundle.
+    void start();
+    // Stops the thread; nothing reaches scripts or handlers afterwards. The destructor does it too.
+    void invalidate();
+    bool isValid() const { return m_valid; }
+    // The bundle ran to its end without an error.
+    bool isLoaded() const { return m_loaded; }
+
+    const std::vector<std::shared_ptr<Module>>& modules() const { return m_modules; }
+    std::shared_ptr<Module> moduleForName(std::string_view name) const;
+    std::shared_ptr<UIManager> uiManager() const;
+
+    // Calls globalThis[object][method](...arguments) in the script.
+    void enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments);
+    // Reaches the listeners that scripts added with AppEvents.addListener(name, fn).
+    void sendAppEvent(std::string name, fnd::Value body = {});
+    // An event of a native view built by the UI manager, to the script's handler of that view.
+    void sendViewEvent(int tag, std::string name, fnd::Value body = {});
+    // Evaluates script text; the completion gets its value (as a Value through JSON) or the error.
+    void evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion);
+
+    void setLoadHandler(std::function<void()> handler) { m_loadHandler = std::move(handler); }
+    // Every script error of this bridge, also those reported to the process-wide reporter.
+    void setErrorHandler(std::function<void(const ScriptError&)> handler) { m_errorHandler = std::move(handler); }
+
+    // Process-wide: where console output and script errors of every bridge go (main thread). The
+    // console handler receives the arguments as a Value array (strings, numbers, objects).
+    // Without one, console lines go to stderr with objects left out.
+    static void setConsoleHandler(std::function<void(ConsoleLevel, const fnd::Value& arguments)>);
+    static void setErrorReporter(std::function<void(const ScriptError&)>);
+
+    // Internal to platform/script: runs a task on the JavaScript thread (any thread).
+    void postToJS(std::function<void(detail::JSState&)> task);
+    const std::shared_ptr<detail::Channel>& channel() const { return m_channel; }
+    // Internal: what the JavaScript thread asks of the main thread.
+    void reportError(ScriptError);
+    void didLoad();
+    void scheduleTimer(std::int64_t id, double milliseconds, bool repeats);
+    void clearTimer(std::int64_t id);
+    void startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body);
+
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+private:
+    Bridge(std::string bundleURL, fnd::Value launchOptions);
+
+    std::string m_bundleURL;
+    fnd::Value m_launchOptions;
+    std::vector<std::shared_ptr<Module>> m_modules;
+    std::shared_ptr<UIManager> m_uiManager;
+    std::unique_ptr<detail::JSThread> m_thread;
+    std::shared_ptr<detail::Channel> m_channel;
+    std::map<std::int64_t, std::uint64_t> m_timers;
+    std::function<void()> m_loadHandler;
+    std::function<void(const ScriptError&)> m_errorHandler;
+    bool m_valid { false };
+    bool m_loaded { false };
+    bool m_started { false };
+};
+
+}
