@@ -7,6 +7,7 @@
 #include "account/QVSelfController.h"
 #include "account/QVShopEditInfoController.h"
 #include "account/QVShopInfoController.h"
+#include "account/ShopScenes.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -138,7 +139,7 @@ void registerAccountScenes()
     });
     Storyboard::setInitialScene("UserCenter", "QVSelfNavigationController");
     Storyboard::registerScene("UserCenter", "QVSelfController", [] { return QVSelfController::create(); });
-    Storyboard::registerScene("Setting", "QVShopInfoController", [] { return QVShopInfoController::create(); });
+    registerShopScenes();
 
     auto& classes = fnd::ClassRegistry::shared();
     classes.registerClass<QVLoginViewModel>();

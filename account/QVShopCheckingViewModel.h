@@ -20,11 +20,11 @@ public:
         (accessor, std::optional<std::string>, status, setStatus),
         (std::optional<std::string>, desc, setDesc),
         (accessor, std::string, shopName, setShopName),
-        (std::string, province, setProvince),
-        (std::string, city, setCity),
-        (std::string, county, setCounty),
-        (std::string, district, setDistrict),
-        (std::string, address, setAddress));
+        (accessor, std::string, province, setProvince),
+        (accessor, std::string, city, setCity),
+        (accessor, std::string, county, setCounty),
+        (accessor, std::string, district, setDistrict),
+        (accessor, std::string, address, setAddress));
 
     using StateCommand = rx::Command<fnd::Value, fnd::Value>;
 
@@ -56,6 +56,23 @@ public:
     void setShopName(std::string value) { m_shopName.set(std::move(value)); }
     rx::Signal<std::string> shopNameSignal() const { return m_shopName.signal(); }
 
+    // The area's names and the address; observers hear the current text first.
+    std::string province() const { return m_province.get(); }
+    void setProvince(std::string value) { m_province.set(std::move(value)); }
+    rx::Signal<std::string> provinceSignal() const { return m_province.signal(); }
+    std::string city() const { return m_city.get(); }
+    void setCity(std::string value) { m_city.set(std::move(value)); }
+    rx::Signal<std::string> citySignal() const { return m_city.signal(); }
+    std::string county() const { return m_county.get(); }
+    void setCounty(std::string value) { m_county.set(std::move(value)); }
+    rx::Signal<std::string> countySignal() const { return m_county.signal(); }
+    std::string district() const { return m_district.get(); }
+    void setDistrict(std::string value) { m_district.set(std::move(value)); }
+    rx::Signal<std::string> districtSignal() const { return m_district.signal(); }
+    std::string address() const { return m_address.get(); }
+    void setAddress(std::string value) { m_address.set(std::move(value)); }
+    rx::Signal<std::string> addressSignal() const { return m_address.signal(); }
+
     // The photo as it is sent: bounded to MaxPhotoSide points on each side, proportions kept,
     // then JPEG at the lowest quality. Empty for no image.
     static fnd::Bytes photoData(const std::shared_ptr<gfx::Image>& image);
@@ -75,4 +92,9 @@ private:
     rx::Property<std::optional<std::string>> m_status;
     rx::Property<std::string> m_shopName;
     rx::Property<std::shared_ptr<gfx::Image>> m_image;
+    rx::Property<std::string> m_province;
+    rx::Property<std::string> m_city;
+    rx::Property<std::string> m_county;
+    rx::Property<std::string> m_district;
+    rx::Property<std::string> m_address;
 };

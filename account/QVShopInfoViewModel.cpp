@@ -50,8 +50,8 @@ void QVShopInfoViewModel::makeCommands()
         auto self = weak.lock();
         if (!self)
             return rx::Signal<fnd::Value>::empty();
-        for (auto* required : { &self->shopAddress(), &self->province(), &self->city(), &self->county() }) {
-            if (required->empty())
+        for (const auto& required : { self->shopAddress(), self->province(), self->city(), self->county() }) {
+            if (required.empty())
                 return rx::Signal<fnd::Value>::error(fnd::Error::make(kQVLocalDomain, 0, std::string("请完善商店信息")));
         }
         return QVAccountService::updateShopInfoSignal(self->submitForm())

@@ -3,6 +3,7 @@
 #include "core/QVBaseViewModel.h"
 
 #include "platform/rx/Command.h"
+#include "platform/rx/Property.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,10 +21,10 @@ public:
         (std::string, contacts, setContacts),
         (std::string, tel, setTel),
         (std::string, recommendBy, setRecommendBy),
-        (std::string, province, setProvince),
-        (std::string, city, setCity),
-        (std::string, county, setCounty),
-        (std::string, town, setTown),
+        (accessor, std::string, province, setProvince),
+        (accessor, std::string, city, setCity),
+        (accessor, std::string, county, setCounty),
+        (accessor, std::string, town, setTown),
         (fnd::Value, registCoupons, setRegistCoupons, "NSArray"));
 
     using InfoCommand = rx::Command<fnd::Value, fnd::Value>;
@@ -45,6 +46,20 @@ public:
     // county. Values: the reply's "data" object.
     std::shared_ptr<InfoCommand> shopInfoCommand() const { return m_shopInfoCommand; }
 
+    // The chosen area's names; observers hear the current name first, then every assignment.
+    std::string province() const { return m_province.get(); }
+    void setProvince(std::string value) { m_province.set(std::move(value)); }
+    rx::Signal<std::string> provinceSignal() const { return m_province.signal(); }
+    std::string city() const { return m_city.get(); }
+    void setCity(std::string value) { m_city.set(std::move(value)); }
+    rx::Signal<std::string> citySignal() const { return m_city.signal(); }
+    std::string county() const { return m_county.get(); }
+    void setCounty(std::string value) { m_county.set(std::move(value)); }
+    rx::Signal<std::string> countySignal() const { return m_county.signal(); }
+    std::string town() const { return m_town.get(); }
+    void setTown(std::string value) { m_town.set(std::move(value)); }
+    rx::Signal<std::string> townSignal() const { return m_town.signal(); }
+
     // The coupons of the last successful submit; an empty list when there are none.
     fnd::Value registCouponList() const;
 
@@ -57,4 +72,8 @@ private:
 
     std::shared_ptr<InfoCommand> m_updateCommand;
     std::shared_ptr<InfoCommand> m_shopInfoCommand;
+    rx::Property<std::string> m_province;
+    rx::Property<std::string> m_city;
+    rx::Property<std::string> m_county;
+    rx::Property<std::string> m_town;
 };

@@ -2,6 +2,8 @@
 
 #include "shell/QVLaunchController.h"
 
+#include "core/QVLaunchMaskHolder.h"
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/rx/CompositeDisposable.h"
@@ -16,7 +18,7 @@
 // first end of the launch phase runs the post-launch step (the supplier-binding notice for a
 // store not yet bound, the registration coupons, the update check). A dot on the cart tab shows
 // while the cart holds goods.
-class QVHomeTabBarController : public ui::TabBarController {
+class QVHomeTabBarController : public ui::TabBarController, public QVLaunchMaskHolder {
     CM_PROPERTIES(QVHomeTabBarController, ui::TabBarController);
 
 public:
@@ -43,7 +45,7 @@ public:
     void initLaunchLoading();
     void accountInitStatusBind();
     // Ends the launch phase: {"registCoupons": [...]} from the store-details screen, or absent.
-    void hideMaskView(const fnd::Value& info = {});
+    void hideMaskView(const fnd::Value& info = {}) override;
 
 protected:
     QVHomeTabBarController() = default;
