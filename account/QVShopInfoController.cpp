@@ -57,6 +57,16 @@ void QVShopInfoController::viewDidLoad()
     bindViewModel();
 }
 
+void QVShopInfoController::viewWillAppear(bool animated)
+{
+    QVBaseViewController::viewWillAppear(animated);
+    auto navigation = navigationController();
+    auto bar = navigation ? navigation->navigationBar() : nullptr;
+    bool covered = bar && !navigation->isNavigationBarHidden() && bar->isTranslucent();
+    if (auto guide = topGuideCons())
+        guide->setConstant(covered ? bar->frame().maxY() : 0);
+}
+
 void QVShopInfoController::addOwnNavigationBar()
 {
     auto bar = ui::NavigationBar::create({ 0, 0, view()->bounds().width(), OwnBarHeight });

@@ -81,8 +81,18 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     view.setBackgroundColor(C1());
     const double width = view.bounds().width();
 
+    // Stands for the part of the view under a translucent navigation bar.
+    auto topGuide = ui::View::create({ 0, 0, width, 0 });
+    topGuide->setUserInteractionEnabled(false);
+    view.addSubview(topGuide);
+    std::shared_ptr<ui::Constraint> guideHeight;
+    topGuide->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Top, ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        guideHeight = m.height.equalTo(0.0).constraint();
+    });
+
     std::shared_ptr<ui::Constraint> viewTop, areaTop, separate, townTop, townHeight;
-    auto nameRow = row(view, nullptr, 10, RowHeight, "商店名称", &viewTop);
+    auto nameRow = row(view, topGuide, 10, RowHeight, "商店名称", &viewTop);
     auto shopName = rowField(*nameRow, "请输入商店名称");
     shopName->setReturnKeyType(ui::ReturnKeyType::Next);
 
@@ -154,6 +164,7 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     form.setSeparateCons(separate);
     form.setTownHeightCons(townHeight);
     form.setTownTopCons(townTop);
+    form.setTopGuideCons(guideHeight);
 }
 
 }
