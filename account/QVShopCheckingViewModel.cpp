@@ -43,8 +43,9 @@ std::shared_ptr<QVShopCheckingViewModel::StateCommand> QVShopCheckingViewModel::
         return QVAccountService::approveStatus()
             .doNext([weak](const fnd::Value& data) {
                 if (auto self = weak.lock()) {
-                    self->setStatus(optionalText(data["status"]));
+                    // The message first, so that observers of the state read the matching one.
                     self->setDesc(optionalText(data["msg"]));
+                    self->setStatus(optionalText(data["status"]));
                 }
             })
             .doError([weak](const fnd::Error&) {

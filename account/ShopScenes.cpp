@@ -1,5 +1,6 @@
 #include "account/ShopScenes.h"
 
+#include "account/QVShopCheckingController.h"
 #include "account/QVShopInfoController.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Storyboard.h"
@@ -73,6 +74,33 @@ std::shared_ptr<QVIBLabel> rowChoice(ui::View& r)
     return label;
 }
 
+// A zero-high view at the top whose height stands for what a translucent navigation bar covers.
+std::shared_ptr<ui::View> topGuide(ui::View& view, std::shared_ptr<ui::Constraint>& height)
+{
+    auto guide = ui::View::create({ 0, 0, view.bounds().width(), 0 });
+    guide->setUserInteractionEnabled(false);
+    view.addSubview(guide);
+    guide->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Top, ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        height = m.height.equalTo(0.0).constraint();
+    });
+    return guide;
+}
+
+std::shared_ptr<QVIBButton> redButton(ui::View& view, const char* title)
+{
+    auto button = QVIBButton::create({ Inset, 0, view.bounds().width() - Inset * 2, 44 });
+    button->setTitle(std::string(title));
+    button->setFontStyle(6);
+    button->setFontColorNormal(0);
+    button->setBackgroundImage(colorToImage(C7()));
+    button->setBgHighlightedColorStyle(8);
+    button->setBgDisabledColorStyle(4);
+    button->setCornerRadius(4);
+    view.addSubview(button);
+    return button;
+}
+
 // The store-details form: name; area and town; address with its notice; contact person,
 // telephone and recommender; the submit button.
 void loadShopInfoView(ui::ViewController& controller, ui::View& view)
@@ -81,18 +109,11 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     view.setBackgroundColor(C1());
     const double width = view.bounds().width();
 
-    // Stands for the part of the view under a translucent navigation bar.
-    auto topGuide = ui::View::create({ 0, 0, width, 0 });
-    topGuide->setUserInteractionEnabled(false);
-    view.addSubview(topGuide);
     std::shared_ptr<ui::Constraint> guideHeight;
-    topGuide->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Top, ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
-        guideHeight = m.height.equalTo(0.0).constraint();
-    });
+    auto guide = topGuide(view, guideHeight);
 
     std::shared_ptr<ui::Constraint> viewTop, areaTop, separate, townTop, townHeight;
-    auto nameRow = row(view, topGuide, 10, RowHeight, "商店名称", &viewTop);
+    auto nameRow = row(view, guide, 10, RowHeight, "商店名称", &viewTop);
     auto shopName = rowField(*nameRow, "请输入商店名称");
     shopName->setReturnKeyType(ui::ReturnKeyType::Next);
 
@@ -127,15 +148,7 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     auto recommendBy = rowField(*recommendRow, "选填");
     recommendBy->setReturnKeyType(ui::ReturnKeyType::Done);
 
-    auto done = QVIBButton::create({ Inset, 0, width - Inset * 2, 44 });
-    done->setTitle(std::string("提交"));
-    done->setFontStyle(6);
-    done->setFontColorNormal(0);
-    done->setBackgroundImage(colorToImage(C7()));
-    done->setBgHighlightedColorStyle(8);
-    done->setBgDisabledColorStyle(4);
-    done->setCornerRadius(4);
-    view.addSubview(done);
+    auto done = redButton(view, "提交");
     done->makeConstraints([&](ui::ConstraintMaker& m) {
         m.top.equalTo(recommendRow, ui::LayoutAttribute::Bottom).offset(24);
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview().inset(Inset);
@@ -167,9 +180,107 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     form.setTopGuideCons(guideHeight);
 }
 
+// The store-approval form: the refusal notice, the storefront photo, name, area and town, the
+// address and the submit button.
+void loadShopCheckingView(ui::ViewController& controller, ui::View& view)
+{
+    auto& form = dynamic_cast<QVShopCheckingController&>(controller);
+    view.setBackgroundColor(C1());
+    const double width = view.bounds().width();
+
+    std::shared_ptr<ui::Constraint> guideHeight, noticeHeight, districtTop, districtHeight;
+    auto guide = topGuide(view, guideHeight);
+
+    auto notice = ui::View::create({ 0, 0, width, 0 });
+    notice->setBackgroundColor(C9());
+    notice->setClipsToBounds(true);
+    view.addSubview(notice);
+    notice->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.top.equalTo(guide, ui::LayoutAttribute::Bottom);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        noticeHeight = m.height.equalTo(0.0).constraint();
+    });
+    auto errorMsg = QVIBLabel::create({ Inset, 0, width - Inset * 2, 30 });
+    errorMsg->setFontStyle(2);
+    errorMsg->setFontColorStyle(8);
+    errorMsg->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    notice->addSubview(errorMsg);
+
+    auto photoRow = row(view, notice, 10, 170, "");
+    auto photo = ui::ImageView::create(gfx::Rect { Inset, 15, width - Inset * 2, 140 });
+    photo->setBackgroundColor(C2());
+    photo->setContentMode(ui::ContentMode::ScaleAspectFill);
+    photo->setClipsToBounds(true);
+    photo->layer()->setCornerRadius(4);
+    photo->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    photoRow->addSubview(photo);
+    auto hint = QVIBLabel::create(photo->frame());
+    hint->setText("+ 点击上传商店门头照片");
+    hint->setFontStyle(3);
+    hint->setFontColorStyle(5);
+    hint->setTextAlignment(gfx::TextAlignment::Center);
+    hint->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    photoRow->addSubview(hint);
+    auto take = QVIBButton::create(photo->frame());
+    take->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    photoRow->addSubview(take);
+
+    auto nameRow = row(view, photoRow, 10, RowHeight, "商店名称");
+    auto shopName = rowField(*nameRow, "请输入商店名称");
+    shopName->setReturnKeyType(ui::ReturnKeyType::Next);
+    auto areaRow = row(view, nameRow, 1, RowHeight, "所在区域");
+    auto area = rowField(*areaRow, "请选择省、市、区");
+    area->setUserInteractionEnabled(false);
+    rowChoice(*areaRow);
+    auto districtRow = row(view, areaRow, 0, 0, "所在街道", &districtTop, &districtHeight);
+    districtRow->setHidden(true);
+    auto district = rowField(*districtRow, "请选择街道");
+    district->setUserInteractionEnabled(false);
+    rowChoice(*districtRow);
+
+    auto addressRow = row(view, districtRow, 1, 80, "详细地址");
+    auto address = PlaceHolderTextView::create({ Inset + TitleWidth - 5, 10, width - Inset * 2 - TitleWidth + 5, 64 });
+    address->setPlaceholder(std::string("请输入街道、门牌号等详细地址"));
+    address->setFont(F4());
+    address->setTextColor(C6());
+    address->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
+    addressRow->addSubview(address);
+
+    auto upload = redButton(view, "提交审核");
+    upload->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.top.equalTo(addressRow, ui::LayoutAttribute::Bottom).offset(30);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview().inset(Inset);
+        m.height.equalTo(44);
+    });
+
+    auto areaTap = ui::TapGestureRecognizer::create();
+    areaRow->addGestureRecognizer(areaTap);
+    auto districtTap = ui::TapGestureRecognizer::create();
+    districtRow->addGestureRecognizer(districtTap);
+
+    form.setPhotoView(photo);
+    form.setMsgLabel(hint);
+    form.setTakePhoto(take);
+    form.setUploadBtn(upload);
+    form.setNoticeViewConstraint(noticeHeight);
+    form.setErrorMsgLabel(errorMsg);
+    form.setShopNameTextField(shopName);
+    form.setAreaTextField(area);
+    form.setDistrictView(districtRow);
+    form.setDistrictTextField(district);
+    form.setDistrictHeightCons(districtHeight);
+    form.setDistrictTopCons(districtTop);
+    form.setAddressTextView(address);
+    form.setAreaTaper(areaTap);
+    form.setDistrictTaper(districtTap);
+    form.setTopGuideCons(guideHeight);
+}
+
 }
 
 void registerShopScenes()
 {
     ui::Storyboard::registerScene("Setting", "QVShopInfoController", [] { return QVShopInfoController::create(); }, loadShopInfoView);
+    ui::Storyboard::registerScene("UserCenter", "QVShopCheckingController", [] { return QVShopCheckingController::create(); },
+        loadShopCheckingView);
 }

@@ -93,7 +93,7 @@ void jpegErrorExit(j_common_ptr info)
 void jpegSilence(j_common_ptr, int) { }
 
 // Only plain C objects live in this frame, so leaving it by longjmp skips no destructor.
-cairo_surface_t* decodeJPEGInto(const std::uint8_t* bytes, std::size_t length)
+cairo_surface_t* decodeJPEGInto(const std::uint8_t* bytes, std::size_t length, int scaleDenominator)
 {
     jpeg_decompress_struct info;
     JpegError error;
@@ -117,6 +117,8 @@ cairo_surface_t* decodeJPEGInto(const std::uint8_t* bytes, std::size_t length)
     // Cairo's ARGB32 is B, G, R, A in memory on little-endian machines and A, R, G, B otherwise.
     const unsigned one = 1;
     info.out_color_space = *reinterpret_cast<const unsigned char*>(&one) ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scaleDenominator);
     jpeg_start_decompress(&info);
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, info.output_width, info.output_height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -139,13 +141,45 @@ cairo_surface_t* decodeJPEGInto(const std::uint8_t* bytes, std::size_t length)
 
 }
 
-cairo_surface_t* decodeJPEG(const std::uint8_t* bytes, std::size_t length) { return decodeJPEGInto(bytes, length); }
+cairo_surface_t* decodeJPEG(const std::uint8_t* bytes, std::size_t length) { return decodeJPEGInto(bytes, length, 1); }
 
-cairo_surface_t* decodeWebP(const std::uint8_t* bytes, std::size_t length)
+cairo_surface_t* decodeJPEGReduced(const std::uint8_t* bytes, std::size_t length, int scaleDenominator)
+{
+    return decodeJPEGInto(bytes, length, scaleDenominator);
+}
+
+bool jpegPixelSize(const std::uint8_t* bytes, std::size_t length, int& width, int& height)
+{
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.emit_message = jpegSilence;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
+    bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return ok;
+}
+
+cairo_surface_t* decodeWebP(const std::uint8_t* bytes, std::size_t length) { return decodeWebPScaled(bytes, length, 0, 0); }
+
+cairo_surface_t* decodeWebPScaled(const std::uint8_t* bytes, std::size_t length, int outWidth, int outHeight)
 {
     int w = 0, h = 0;
     if (!WebPGetInfo(bytes, length, &w, &h) || !acceptableSize(w, h))
         return nullptr;
+    const bool scaled = outWidth > 0 && outHeight > 0 && (outWidth != w || outHeight != h);
+    if (scaled) {
+        w = outWidth;
+        h = outHeight;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -166,6 +200,11 @@ cairo_surface_t* decodeWebP(const std::uint8_t* bytes, std::size_t length)
     config.output.u.RGBA.rgba = data;
     config.output.u.RGBA.stride = stride;
     config.output.u.RGBA.size = static_cast<std::size_t>(stride) * h;
+    if (scaled) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = w;
+        config.options.scaled_height = h;
+    }
     VP8StatusCode status = WebPDecode(bytes, length, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) {

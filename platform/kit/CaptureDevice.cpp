@@ -54,11 +54,43 @@ void CaptureDevice::requestAccess(std::function<void(bool granted)> completion)
     dispatch::Queue::global().post([completion = std::move(completion), granted] { completion(granted); });
 }
 
+bool CaptureDevice::isAvailable() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_available;
+}
+
+void CaptureDevice::setAvailable(bool available)
+{
+    std::lock_guard lock(m_mutex);
+    m_available = available;
+}
+
+std::shared_ptr<gfx::Image> CaptureDevice::currentFrame() const
+{
+    FrameSource source;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_available)
+            return nullptr;
+        source = m_frameSource;
+    }
+    return source ? source() : nullptr;
+}
+
+void CaptureDevice::setFrameSource(FrameSource source)
+{
+    std::lock_guard lock(m_mutex);
+    m_frameSource = std::move(source);
+}
+
 void CaptureDevice::resetForTesting()
 {
     std::lock_guard lock(m_mutex);
     m_status = AuthorizationStatus::NotDetermined;
     m_userGrantsAccess = false;
+    m_available = false;
+    m_frameSource = nullptr;
 }
 
 }

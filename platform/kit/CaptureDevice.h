@@ -1,16 +1,23 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
+
+namespace gfx {
+class Image;
+}
 
 namespace kit {
 
 enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
 
-// The camera as the application asks for it: whether it may be used, and the question put to the
-// user while that is not decided yet. This platform has no camera and no prompt: the status starts
-// not determined and a request is answered with `userGrantsAccess` (no at first), on a background
-// queue as a phone answers; tests change both. Thread-safe.
+// The camera as the application asks for it: whether there is one, whether it may be used, the
+// question put to the user while that is not decided yet, and its live frames. This platform has
+// no camera and no prompt: there is no camera until one is set up, the status starts not
+// determined and a request is answered with `userGrantsAccess` (no at first), on a background
+// queue as a phone answers; tests change all three. Frames come from a source that the camera's
+// owner (or a test) installs: the newest frame, or null while there is none. Thread-safe.
 class CaptureDevice {
 public:
     static CaptureDevice& video();
@@ -26,7 +33,16 @@ public:
     // granted only when authorised.
     void requestAccess(std::function<void(bool granted)> completion);
 
-    // Not determined, and requests refused.
+    using FrameSource = std::function<std::shared_ptr<gfx::Image>()>;
+
+    // Whether this machine has a camera to show.
+    bool isAvailable() const;
+    void setAvailable(bool);
+    // The frame the camera sees now; null without a camera or source.
+    std::shared_ptr<gfx::Image> currentFrame() const;
+    void setFrameSource(FrameSource);
+
+    // No camera, not determined, requests refused, no frames.
     void resetForTesting();
 
     CaptureDevice(const CaptureDevice&) = delete;
@@ -37,6 +53,8 @@ private:
     mutable std::mutex m_mutex;
     AuthorizationStatus m_status { AuthorizationStatus::NotDetermined };
     bool m_userGrantsAccess { false };
+    bool m_available { false };
+    FrameSource m_frameSource;
 };
 
 }

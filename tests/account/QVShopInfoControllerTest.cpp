@@ -214,6 +214,16 @@ TEST_F(QVShopInfoControllerTest, ScreenshotEditableWithATown)
     ASSERT_TRUE(image);
     EXPECT_FALSE(form->townView()->isHidden());
     EXPECT_NE(pixelAt(image, 30, 30), pixelAt(image, 30, 300));
+
+    // The town picker over the form, holding the county's towns.
+    tapOn(form->townTaper()->view());
+    advance(1);
+    ASSERT_EQ(kit::Popup::shownPopups().size(), 1u);
+    EXPECT_EQ(kit::Popup::shownPopups()[0]->contentView(), form->districtView());
+    EXPECT_EQ(form->districtView()->pickerView()->numberOfComponents(), 1);
+    auto towns = renderScreenshot(*window, "town-picker");
+    ASSERT_TRUE(towns);
+    EXPECT_NE(towns->pngData(), image->pngData());
 }
 
 TEST_F(QVShopInfoControllerTest, ReadOnlyLoadsTheStoredDetailsAndAFailedLoadOffersToLeave)
