@@ -1,0 +1,127 @@
+// Draws the cart's artwork into resources/images (all at @2x): the goods picture placeholder
+// shown until a picture arrives, and the gift icon of the cart's activity rows.
+//
+//   tools/artwork/draw-cart-images   (builds this file against cairo and runs it)
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double Scale = 2;
+std::string outputDir;
+
+struct Rgba {
+    double r, g, b, a = 1;
+};
+
+void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
+
+template<class Draw>
+void image(const std::string& name, double width, double height, Draw draw)
+{
+    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
+    auto* cr = cairo_create(surface);
+    cairo_scale(cr, Scale, Scale);
+    draw(cr);
+    cairo_destroy(cr);
+    std::string path = outputDir + "/" + name + "@2x.png";
+    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// 100 x 100 points: a light grey field with a grey crate outline in the middle, so a goods
+// picture that has not arrived reads as "picture of goods" at any size it is scaled to.
+void productPlaceholder()
+{
+    image("ProductListPlaceholder", 100, 100, [](cairo_t* cr) {
+        setColor(cr, hex(0xF2F3F5));
+        cairo_paint(cr);
+        const Rgba line = hex(0xC8CBD0);
+        setColor(cr, line);
+        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        // Front of the crate.
+        cairo_rectangle(cr, 28, 42, 36, 30);
+        // Top and side, in perspective.
+        cairo_move_to(cr, 28, 42);
+        cairo_line_to(cr, 40, 32);
+        cairo_line_to(cr, 76, 32);
+        cairo_line_to(cr, 64, 42);
+        cairo_move_to(cr, 76, 32);
+        cairo_line_to(cr, 76, 62);
+        cairo_line_to(cr, 64, 72);
+        cairo_stroke(cr);
+        // The tape across the top and front.
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, 46, 42);
+        cairo_line_to(cr, 58, 32);
+        cairo_move_to(cr, 46, 42);
+        cairo_line_to(cr, 46, 52);
+        cairo_stroke(cr);
+    });
+}
+
+// 18 x 18 points: a red gift box with a ribbon and bow.
+void giftIcon()
+{
+    image("shopCarGiftIcon", 18, 18, [](cairo_t* cr) {
+        const Rgba red = hex(0xED0A3A);
+        const Rgba ribbon = hex(0xFFEDCC);
+        setColor(cr, red);
+        roundedRect(cr, 2.5, 7.5, 13, 9, 1.2);
+        cairo_fill(cr);
+        roundedRect(cr, 1.5, 5, 15, 3.5, 1);
+        cairo_fill(cr);
+        setColor(cr, ribbon);
+        cairo_rectangle(cr, 8.2, 5, 1.6, 11.5);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 2.5, 8.5, 13, 1.1);
+        cairo_fill(cr);
+        // The bow: two loops above the lid.
+        setColor(cr, red);
+        cairo_set_line_width(cr, 1.3);
+        cairo_save(cr);
+        cairo_translate(cr, 6.6, 3.2);
+        cairo_scale(cr, 1.5, 1);
+        cairo_arc(cr, 0, 0, 1.4, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 11.4, 3.2);
+        cairo_scale(cr, 1.5, 1);
+        cairo_arc(cr, 0, 0, 1.4, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_stroke(cr);
+    });
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <resources/images>\n", argv[0]);
+        return 2;
+    }
+    outputDir = argv[1];
+    productPlaceholder();
+    giftIcon();
+    return 0;
+}
