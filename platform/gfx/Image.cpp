@@ -236,6 +236,56 @@ std::shared_ptr<Image> Image::cropped(const Rect& pixelRect, double scale) const
     return copyWithSurface(surface, scale);
 }
 
+namespace {
+
+// Averages blocks of fx x fy pixels (the last row and column of blocks may be partial) into a new
+// surface. Premultiplied pixels average correctly as they are. Used before a large reduction,
+// which a filtered paint makes slowly.
+cairo_surface_t* boxReduced(cairo_surface_t* source, int fx, int fy)
+{
+    const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
+    const int ow = (sw + fx - 1) / fx, oh = (sh + fy - 1) / fy;
+    cairo_surface_t* out = newSurface(ow, oh);
+    if (!out)
+        return nullptr;
+    cairo_surface_flush(source);
+    const unsigned char* in = cairo_image_surface_get_data(source);
+    const int inStride = cairo_image_surface_get_stride(source);
+    unsigned char* dst = cairo_image_surface_get_data(out);
+    const int outStride = cairo_image_surface_get_stride(out);
+    // Rows are summed into one line of channel totals (a plain loop the compiler vectorises),
+    // then each block of that line is averaged.
+    const std::size_t channels = std::size_t(sw) * 4;
+    std::vector<std::uint32_t> line(channels);
+    for (int oy = 0; oy < oh; ++oy) {
+        std::fill(line.begin(), line.end(), 0);
+        const int y0 = oy * fy, y1 = std::min(sh, y0 + fy);
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* row = in + std::size_t(y) * inStride;
+            std::uint32_t* total = line.data();
+            for (std::size_t i = 0; i < channels; ++i)
+                total[i] += row[i];
+        }
+        unsigned char* target = dst + std::size_t(oy) * outStride;
+        const int rows = y1 - y0;
+        for (int ox = 0; ox < ow; ++ox) {
+            const int x0 = ox * fx, x1 = std::min(sw, x0 + fx);
+            std::uint32_t sum[4] = { 0, 0, 0, 0 };
+            for (int x = x0; x < x1; ++x)
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += line[std::size_t(x) * 4 + std::size_t(k)];
+            const std::uint32_t count = std::uint32_t(rows * (x1 - x0));
+            const double inverse = 1.0 / count;
+            for (int k = 0; k < 4; ++k)
+                target[ox * 4 + k] = static_cast<unsigned char>(std::min(255.0, (sum[k] + count / 2) * inverse));
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    return out;
+}
+
+}
+
 std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const
 {
     if (!(scale > 0))
@@ -245,13 +295,24 @@ std::shared_ptr<Image> Image::scaledTo(Size size, double scale) const
     if (!surface)
         return nullptr;
     if (w > 0 && h > 0 && pixelWidth() > 0 && pixelHeight() > 0) {
+        // A reduction by two or more on both sides averages whole blocks first, then filters
+        // what is left: much faster than filtering the full picture, and as smooth.
+        cairo_surface_t* source = m_surface;
+        cairo_surface_t* reduced = nullptr;
+        const int fx = pixelWidth() / w, fy = pixelHeight() / h;
+        if (fx >= 2 && fy >= 2 && (reduced = boxReduced(m_surface, fx, fy)))
+            source = reduced;
+        const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
         cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, double(w) / pixelWidth(), double(h) / pixelHeight());
-        cairo_set_source_surface(cr, m_surface, 0, 0);
+        cairo_scale(cr, double(w) / sw, double(h) / sh);
+        cairo_set_source_surface(cr, source, 0, 0);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        // After the blocks, what is left is less than a halving, which bilinear sampling handles.
+        cairo_pattern_set_filter(cairo_get_source(cr), reduced ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_destroy(cr);
+        if (reduced)
+            cairo_surface_destroy(reduced);
     }
     return copyWithSurface(surface, scale);
 }
