@@ -7,6 +7,7 @@
 #include "platform/net/SessionManager.h"
 #include "platform/net/URLError.h"
 #include "platform/script/ModuleRegistry.h"
+#include "platform/script/UIManager.h"
 #include "platform/script/detail/JSState.h"
 #include "platform/script/detail/Prelude.h"
 
@@ -490,6 +491,8 @@ void Bridge::start()
     m_started = true;
     m_valid = true;
 
+    m_uiManager = UIManager::create();
+    m_modules.push_back(m_uiManager);
     for (const auto& name : ModuleRegistry::classNames()) {
         if (auto module = fnd::ClassRegistry::shared().create<Module>(name))
             m_modules.push_back(std::move(module));
