@@ -1,10 +1,10 @@
 #include "account/AccountScenes.h"
 
+#include "account/MePageScenes.h"
 #include "account/QVLoginController.h"
 #include "account/QVRegisterMobileController.h"
 #include "account/QVRegisterPasswdController.h"
 #include "account/QVRegisterViewModel.h"
-#include "account/QVSelfController.h"
 #include "account/QVShopEditInfoController.h"
 #include "account/QVShopInfoController.h"
 #include "account/ShopScenes.h"
@@ -138,7 +138,7 @@ void registerAccountScenes()
         return std::static_pointer_cast<ui::ViewController>(navigation);
     });
     Storyboard::setInitialScene("UserCenter", "QVSelfNavigationController");
-    Storyboard::registerScene("UserCenter", "QVSelfController", [] { return QVSelfController::create(); });
+    registerMePageScenes();
     registerShopScenes();
 
     auto& classes = fnd::ClassRegistry::shared();

@@ -1,6 +1,7 @@
 #include "shell/ShellScenes.h"
 
 #include "account/AccountScenes.h"
+#include "account/QVSelfController.h"
 #include "cart/CartScenes.h"
 #include "catalogue/CatalogueScenes.h"
 #include "home/HomeScenes.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Storyboard.h"
 #include "shell/QVHomeTabBarController.h"
 #include "shell/QVLaunchController.h"
+#include "shell/QVManageViewModel.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIFont+TRBK.h"
 
@@ -49,6 +51,11 @@ void registerApplicationScenes()
     ui::Storyboard::setInitialScene("LaunchLoading", "QVLaunchController");
 
     registerAccountScenes();
+    // The me page's message badge follows the registry's unread-message model.
+    QVSelfController::setMessageCount({
+        [] { return QVManageViewModel::shareObject()->msg()->haveMsgSignal(); },
+        [] { QVManageViewModel::shareObject()->msg()->checkIfHaveMsgCommand()->execute(); },
+    });
     registerOrdersScenes();
     registerCatalogueScenes();
     registerCartScenes();
