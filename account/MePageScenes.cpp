@@ -86,6 +86,7 @@ void loadSelfView(ui::ViewController& controller, ui::View& view)
 {
     auto& me = dynamic_cast<QVSelfController&>(controller);
     view.setBackgroundColor(C1());
+    view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     const auto bounds = view.bounds();
     auto table = ui::TableView::create(bounds);
     table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
@@ -157,6 +158,7 @@ void loadSettingView(ui::ViewController& controller, ui::View& view)
 {
     auto& settings = dynamic_cast<QVSettingController&>(controller);
     view.setBackgroundColor(C1());
+    view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     const auto bounds = view.bounds();
     auto version = label({ 0, bounds.height() - 40, bounds.width(), 20 }, "", 2, 5);
     version->setTextAlignment(gfx::TextAlignment::Center);
@@ -193,6 +195,7 @@ void loadAddressManagerView(ui::ViewController& controller, ui::View& view)
 {
     auto& list = dynamic_cast<QVAddressManagerController&>(controller);
     view.setBackgroundColor(C1());
+    view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     const auto bounds = view.bounds();
     auto table = ui::TableView::create({ 0, 0, bounds.width(), bounds.height() - 50 });
     table->setBackgroundColor(C1());
@@ -236,6 +239,7 @@ void loadAddressEditView(ui::ViewController& controller, ui::View& view)
 {
     auto& form = dynamic_cast<QVAddressEditController&>(controller);
     view.setBackgroundColor(C1());
+    view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     const double width = view.bounds().width();
     auto panel = ui::View::create({ 0, 15, width, 190 });
     panel->setBackgroundColor(C0());

@@ -102,10 +102,15 @@ void QVAddressEditController::observe(const CommandPtr& command, const char* not
         auto self = weak.lock();
         if (!self)
             return;
-        // Errors go to the Command's errors; a clean end is the success.
-        self->m_bindings->add(execution.subscribe([](const fnd::Value&) { }, [](const fnd::Error&) { }, [weak, text] {
-            if (auto self = weak.lock())
-                self->succeeded(text);
+        // The execution Signals end quietly on a failure (which goes to errors): the reply is the
+        // success.
+        auto done = std::make_shared<bool>(false);
+        self->m_bindings->add(execution.subscribeNext([weak, text, done](const fnd::Value&) {
+            auto self = weak.lock();
+            if (!self || *done)
+                return;
+            *done = true;
+            self->succeeded(text);
         }));
     }));
     std::string title = failureTitle;
