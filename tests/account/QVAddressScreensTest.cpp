@@ -84,9 +84,12 @@ protected:
 
 TEST_F(QVAddressScreensTest, TheListLoadsItsOwnBookMarksTheDefaultAndChoosesAnotherOnATap)
 {
+    // The reply is held so that the load is still running when the screen shows.
+    auto gate = server->hold("GET", ListPath, Reply::json(ThreeAddresses));
     auto list = openList();
     EXPECT_EQ(list->title(), "收货地址");
     EXPECT_EQ(hudTexts(list->view()).size(), 1u) << "a HUD while the book loads";
+    gate->release();
     ASSERT_TRUE(loaded(list));
     EXPECT_TRUE(hudTexts(list->view()).empty());
     EXPECT_TRUE(list->reloadView()->isHidden());

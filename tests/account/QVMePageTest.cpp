@@ -373,12 +373,15 @@ TEST_F(QVSettingTest, TheApprovalRowShowsASpinnerUntilTheStateIsKnownThenEachSta
         ASSERT_TRUE(hasDetail(shot));
 
         auto queries = server->requestsTo(StatusPath).size();
+        std::string opens = c.opens;
+        std::shared_ptr<LoopbackServer::Gate> again;
+        if (opens == "query")
+            again = server->hold("GET", StatusPath, Reply::json(R"({"data":{"code":200,"status":"ok"}})"));
         settings->settingTableView()->tap(ui::IndexPath::forRow(0, 1));
         settle();
-        std::string opens = c.opens;
         if (opens == "query") {
-            server->route("GET", StatusPath, Reply::json(R"({"data":{"code":200,"status":"ok"}})"));
             EXPECT_TRUE(cell(settings, 1, 0)->indicatorView()->isAnimating()) << "the spinner until the new answer";
+            again->release();
             ASSERT_TRUE(answered(settings));
             EXPECT_EQ(server->requestsTo(StatusPath).size(), queries + 1);
             EXPECT_EQ(cell(settings, 1, 0)->infoLabel()->text(), "已审核");
