@@ -1,5 +1,6 @@
 #include "shell/QVHomeTabBarController.h"
 
+#include "account/QVSelfController.h"
 #include "account/QVShopInfoController.h"
 #include "cart/QVShopCarViewModel.h"
 #include "orders/QVCouponPopupView.h"
@@ -374,4 +375,23 @@ TEST_F(QVHomeTabBarControllerTest, TheLaunchOverlayAndTheShellRender)
         for (auto name : { "launch.png", "tabbar.png" })
             std::filesystem::copy_file(folder / name, std::filesystem::path(keep) / name, std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+TEST_F(QVHomeTabBarControllerTest, TheMeTabsMessageBadgeFollowsTheRegistrysUnreadMessages)
+{
+    server->route("GET", UserInfoPath, Reply::json(CompleteUser));
+    server->route("GET", "/api/push/remind", Reply::json(R"({"data":{"code":200,"newMesNum":2}})"));
+    startShell();
+    ASSERT_TRUE(fetchesEnded(1));
+    shell->setSelectedIndex(3);
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(shell->selectedViewController());
+    ASSERT_TRUE(navigation);
+    auto me = std::dynamic_pointer_cast<QVSelfController>(navigation->topViewController());
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(me->isViewLoaded());
+    auto messages = QVManageViewModel::shareObject()->msg();
+    ASSERT_TRUE(runUntil([&] { return messages->haveMsg(); }, 60)) << "the page asks for messages as it appears";
+    EXPECT_TRUE(me->msgBarItem()->haveBadge());
+    messages->setHaveMsg(false);
+    EXPECT_FALSE(me->msgBarItem()->haveBadge());
 }
