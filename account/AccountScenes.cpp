@@ -7,6 +7,7 @@
 #include "account/QVRegisterViewModel.h"
 #include "account/QVShopEditInfoController.h"
 #include "account/QVShopInfoController.h"
+#include "account/RegisterScenes.h"
 #include "account/ShopScenes.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/ImageView.h"
@@ -128,10 +129,7 @@ void registerAccountScenes()
     });
     Storyboard::setInitialScene(LoginRegister, "QVLoginNavigationController");
     Storyboard::registerScene(LoginRegister, "QVLoginController", [] { return QVLoginController::create(); }, loadLoginView);
-    Storyboard::registerScene(LoginRegister, "QVRegisterMobileController", [] { return QVRegisterMobileController::create(); });
-    Storyboard::registerScene(LoginRegister, "QVRegisterPasswdController", [] { return QVRegisterPasswdController::create(); });
-    Storyboard::registerSegue(LoginRegister, "QVLoginController", "QVRegisterMobileController", ui::StoryboardSegue::Kind::Push,
-        "QVRegisterMobileController");
+    registerRegisterScenes();
 
     Storyboard::registerScene("UserCenter", "QVSelfNavigationController", [] {
         auto navigation = ui::NavigationController::create(QVMainRouter::initVCWithIdentifier("QVSelfController", "UserCenter"));

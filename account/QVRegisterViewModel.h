@@ -25,8 +25,8 @@ class QVRegisterViewModel : public QVBaseViewModel {
 public:
     CM_PROPERTIES(QVRegisterViewModel, QVBaseViewModel,
         (accessor, std::optional<std::string>, inviteCode, setInviteCode),
-        (std::optional<std::string>, areaCode, setAreaCode),
-        (std::optional<std::string>, countryDesc, setCountryDesc),
+        (accessor, std::optional<std::string>, areaCode, setAreaCode),
+        (accessor, std::optional<std::string>, countryDesc, setCountryDesc),
         (accessor, std::optional<std::string>, mobile, setMobile),
         (std::int32_t, type, setType));
 
@@ -62,6 +62,14 @@ public:
     void setInviteCode(std::optional<std::string> value) { m_inviteCode.set(std::move(value)); }
     std::optional<std::string> mobile() const { return m_mobile.get(); }
     void setMobile(std::optional<std::string> value) { m_mobile.set(std::move(value)); }
+    // Observable: the mobile-number screen shows both in its country row.
+    std::optional<std::string> areaCode() const { return m_areaCode.get(); }
+    void setAreaCode(std::optional<std::string> value) { m_areaCode.set(std::move(value)); }
+    std::optional<std::string> countryDesc() const { return m_countryDesc.get(); }
+    void setCountryDesc(std::optional<std::string> value) { m_countryDesc.set(std::move(value)); }
+    rx::Signal<std::optional<std::string>> areaCodeSignal() const { return m_areaCode.signal(); }
+    rx::Signal<std::optional<std::string>> countryDescSignal() const { return m_countryDesc.signal(); }
+    rx::Signal<std::optional<std::string>> mobileSignal() const { return m_mobile.signal(); }
 
     std::optional<std::string> password() const { return m_password.get(); }
     void setPassword(std::optional<std::string> value) { m_password.set(std::move(value)); }
@@ -86,6 +94,8 @@ private:
     static void completeSignUp(const fnd::Value& data);
 
     rx::Property<std::optional<std::string>> m_inviteCode;
+    rx::Property<std::optional<std::string>> m_areaCode;
+    rx::Property<std::optional<std::string>> m_countryDesc;
     rx::Property<std::optional<std::string>> m_mobile;
     rx::Property<std::optional<std::string>> m_password;
     rx::Property<std::optional<std::string>> m_confirmPasswd;

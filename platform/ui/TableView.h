@@ -49,6 +49,8 @@ public:
     static constexpr double GroupedTitledHeaderHeight = 38;
     // For sectionHeaderHeight / sectionFooterHeight: the style's own height.
     static constexpr double AutomaticDimension = -1;
+    // A section index title that an index shows as a search symbol.
+    static constexpr const char* IndexSearch = "{search}";
 
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
     using HeaderFooterFactory = std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& reuseIdentifier)>;
