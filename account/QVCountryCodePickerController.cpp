@@ -16,7 +16,7 @@ CM_DEFINE_CLASS(QVCountryCodePickerController)
 
 namespace {
 
-constexpr double IndexWidth = 18;
+constexpr double IndexWidth = 26;
 constexpr double IndexRowHeight = 15;
 
 // The search symbol at the top of the index: a small magnifying glass.
@@ -59,7 +59,7 @@ public:
             }
             auto label = ui::Label::create();
             label->setText(title);
-            label->setFont(gfx::Font::boldSystemFontOfSize(11));
+            label->setFont(gfx::Font::boldSystemFontOfSize(title.size() > 1 ? 10 : 11));
             label->setTextColor(tint);
             label->setTextAlignment(gfx::TextAlignment::Center);
             addSubview(label);
@@ -217,8 +217,14 @@ std::ptrdiff_t QVCountryCodePickerController::numberOfRowsInSection(ui::TableVie
 std::shared_ptr<ui::TableViewCell> QVCountryCodePickerController::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath)
 {
     auto cell = table.dequeueReusableCellWithIdentifier(CellIdentifier);
-    if (!cell)
+    if (!cell) {
         cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, CellIdentifier);
+        // Keeps the code clear of the section index that lies over the right edge.
+        auto room = ui::View::create({ 0, 0, IndexWidth - 12, 1 });
+        room->setBackgroundColor(gfx::Color::clear());
+        room->setUserInteractionEnabled(false);
+        cell->setAccessoryView(room);
+    }
     auto entries = entriesInSection(indexPath.section);
     if (indexPath.row < 0 || indexPath.row >= static_cast<std::ptrdiff_t>(entries.size()))
         return cell;

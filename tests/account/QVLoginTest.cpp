@@ -222,10 +222,19 @@ TEST_F(QVLoginTest, FindPasswordPresentsTheMobileNumberScreenInItsOwnNavigation)
     EXPECT_EQ(form->type(), 1);
     login->dismissViewController(false);
 
-    // The register button pushes the same screen, in sign-up mode (it makes its own model).
+    advance(ui::ViewController::TransitionDuration + 0.05);
+
+    // The register button presents the same screen in sign-up mode (it makes its own model), in
+    // a navigation controller of its own.
     login->registerBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     advance(ui::ViewController::TransitionDuration + 0.05);
-    EXPECT_TRUE(std::dynamic_pointer_cast<QVRegisterMobileController>(login->navigationController()->topViewController()));
+    auto signUp = std::dynamic_pointer_cast<ui::NavigationController>(login->presentedViewController());
+    ASSERT_TRUE(signUp);
+    auto screen = std::dynamic_pointer_cast<QVRegisterMobileController>(signUp->topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->viewModel());
+    EXPECT_EQ(screen->viewModel()->type(), 0);
+    login->dismissViewController(false);
 }
 
 TEST_F(QVLoginTest, TheLoginScreenRenders)
