@@ -1,7 +1,7 @@
 #include "account/QVRegisterCodeController.h"
 #include "account/QVSupplierListCell.h"
 #include "account/QVSupplierListController.h"
-#include "core/QVMaskViewHiding.h"
+#include "core/QVLaunchMaskHolder.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -18,7 +18,7 @@ const char* const TwoAgents = R"({"data":{"code":200,"agents":[{"title":"沪东�
 const char* const NoAgents = R"({"data":{"code":200,"agents":[]}})";
 
 // A tab bar that records the hand-back of the launch phase.
-class RecordingShell : public ui::TabBarController, public QVMaskViewHiding {
+class RecordingShell : public ui::TabBarController, public QVLaunchMaskHolder {
 public:
     static std::shared_ptr<RecordingShell> create() { return std::shared_ptr<RecordingShell>(new RecordingShell); }
     void hideMaskView(const fnd::Value& info) override { handBacks.push_back(info); }
