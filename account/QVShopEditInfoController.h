@@ -1,18 +1,27 @@
 #pragma once
 
-#include "ui/QVPlaceholderController.h"
+#include "core/QVBaseViewController.h"
+#include "platform/script/RootView.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
-// The store-name editing screen, made from its class name. For now a placeholder that shows its title.
-class QVShopEditInfoController : public QVPlaceholderController {
-    CM_PROPERTIES(QVShopEditInfoController, QVPlaceholderController);
+// The store-name editing screen: the script component "ShopInfoView" of the current bundle fills
+// it; the "确定" button only tells the component "complete". Made from its class name.
+class QVShopEditInfoController : public QVBaseViewController {
+    CM_PROPERTIES(QVShopEditInfoController, QVBaseViewController);
 
 public:
     static std::shared_ptr<QVShopEditInfoController> create() { return std::shared_ptr<QVShopEditInfoController>(new QVShopEditInfoController); }
 
+    std::shared_ptr<script::RootView> rootView() const { return m_rootView.lock(); }
+
+    void viewDidLoad() override;
+    // Sends the application event "complete", without a body, to the component.
+    void onCompleteBtnClicked();
+
 protected:
-    QVShopEditInfoController() : QVPlaceholderController("修改门店名称") { }
+    QVShopEditInfoController() = default;
+
+private:
+    std::weak_ptr<script::RootView> m_rootView;
 };

@@ -1,18 +1,25 @@
 #pragma once
 
-#include "ui/QVPlaceholderController.h"
+#include "core/QVBaseViewController.h"
+#include "platform/script/RootView.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
-// The activity reminders, made from its class name. For now a placeholder that shows its title.
-class QVActivityMsgListController : public QVPlaceholderController {
-    CM_PROPERTIES(QVActivityMsgListController, QVPlaceholderController);
+// The activity reminders: the script component "ActivityMessageView" of the current bundle,
+// without initial properties, filling the screen's view. Made from its class name.
+class QVActivityMsgListController : public QVBaseViewController {
+    CM_PROPERTIES(QVActivityMsgListController, QVBaseViewController);
 
 public:
     static std::shared_ptr<QVActivityMsgListController> create() { return std::shared_ptr<QVActivityMsgListController>(new QVActivityMsgListController); }
 
+    std::shared_ptr<script::RootView> rootView() const { return m_rootView.lock(); }
+
+    void viewDidLoad() override;
+
 protected:
-    QVActivityMsgListController() : QVPlaceholderController("活动提醒") { }
+    QVActivityMsgListController() = default;
+
+private:
+    std::weak_ptr<script::RootView> m_rootView;
 };

@@ -1,18 +1,26 @@
 #pragma once
 
-#include "ui/QVPlaceholderController.h"
+#include "core/QVBaseViewController.h"
+#include "platform/script/RootView.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
 
-// The message list, made from its class name. For now a placeholder that shows its title.
-class QVMsgListController : public QVPlaceholderController {
-    CM_PROPERTIES(QVMsgListController, QVPlaceholderController);
+// The message list: its whole view is the script component "MessageView" of the current bundle,
+// run with empty initial properties. Made from its class name.
+class QVMsgListController : public QVBaseViewController {
+    CM_PROPERTIES(QVMsgListController, QVBaseViewController);
 
 public:
     static std::shared_ptr<QVMsgListController> create() { return std::shared_ptr<QVMsgListController>(new QVMsgListController); }
 
+    std::shared_ptr<script::RootView> rootView() const { return m_rootView; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+
 protected:
-    QVMsgListController() : QVPlaceholderController("消息") { }
+    QVMsgListController() = default;
+
+private:
+    std::shared_ptr<script::RootView> m_rootView;
 };

@@ -9,7 +9,8 @@
 void registerOrdersScenes()
 {
     using ui::Storyboard;
-    Storyboard::registerScene("PromoteSales", "QVGetCouponController", [] { return QVGetCouponController::create(); });
+    Storyboard::registerScene("PromoteSales", "QVGetCouponController", [] { return QVGetCouponController::create(); },
+        QVGetCouponController::loadSceneView);
     Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); });
     Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); });
     Storyboard::registerScene("UserCenter", "QVBalanceController", [] { return QVBalanceController::create(); });
