@@ -1,6 +1,6 @@
 #include "orders/OrdersScenes.h"
 
-#include "orders/QVBalanceController.h"
+#include "orders/FinanceScenes.h"
 #include "orders/QVCouponController.h"
 #include "orders/QVGetCouponController.h"
 #include "orders/QVOrderListContainer.h"
@@ -13,5 +13,5 @@ void registerOrdersScenes()
         QVGetCouponController::loadSceneView);
     Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); });
     Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); });
-    Storyboard::registerScene("UserCenter", "QVBalanceController", [] { return QVBalanceController::create(); });
+    registerFinanceScenes();
 }

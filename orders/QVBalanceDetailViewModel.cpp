@@ -1,0 +1,3 @@
+#include "orders/QVBalanceDetailViewModel.h"
+
+CM_DEFINE_CLASS(QVBalanceDetailViewModel)
