@@ -1,5 +1,6 @@
 #include "orders/QVBalanceController.h"
 
+#include "account/QVSelfController.h"
 #include "orders/QVBalanceApplyController.h"
 #include "orders/QVBalanceCashCell.h"
 #include "orders/QVBalanceCouponCell.h"
@@ -33,12 +34,29 @@ QVBalanceController::~QVBalanceController()
 void QVBalanceController::viewDidLoad()
 {
     QVBaseViewController::viewDidLoad();
-    if (!viewModel())
-        setViewModel(QVBalanceViewModel::create());
+    if (!viewModel()) {
+        auto model = QVBalanceViewModel::create();
+        setViewModel(model);
+        shareBalanceWithMePage(model);
+    }
     UI();
     bindUI();
     bindViewModel();
     trigger();
+}
+
+// The me page below this screen shows the balance too: its figure follows this model from now on
+// (each day-book reply and each cash-out), as if the me page had handed the model over.
+void QVBalanceController::shareBalanceWithMePage(const std::shared_ptr<QVBalanceViewModel>& model)
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    for (auto& controller : navigation->viewControllers()) {
+        auto me = std::dynamic_pointer_cast<QVSelfController>(controller);
+        if (auto meModel = me ? me->viewModel() : nullptr)
+            meModel->bindBalance(model->balanceSignal().skip(1));
+    }
 }
 
 void QVBalanceController::UI()

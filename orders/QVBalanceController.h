@@ -19,7 +19,8 @@
 // the cash-out button, which opens the cash-out form once the balance reaches the minimum and
 // otherwise shows the warning "满%@才可提现". The button is disabled while a first load or a
 // pull-down runs. Scene "QVBalanceController" of "UserCenter"; it makes its own model unless the
-// opener gives one (the me page gives the one its balance figure follows).
+// opener gives one, and the balance figure of a me page below it in the navigation stack then
+// follows that model.
 class QVBalanceController : public QVBaseViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
     CM_PROPERTIES(QVBalanceController, QVBaseViewController);
 
@@ -74,6 +75,7 @@ protected:
 
 private:
     void onApplyBtn();
+    void shareBalanceWithMePage(const std::shared_ptr<QVBalanceViewModel>& model);
 
     std::weak_ptr<ui::Label> m_balanceLabel;
     std::weak_ptr<ui::Button> m_applyBtn;
