@@ -1,0 +1,312 @@
+#include "platform/web/WebView.h"
+
+#include "platform/ui/Touch.h"
+#include "platform/web/detail/Page.h"
+#include "platform/web/detail/WebEngine.h"
+
+#include <wpe/wpe.h>
+
+#include <sys/utsname.h>
+
+#include <cmath>
+
+namespace web {
+
+namespace {
+
+constexpr double Scale = 2.0;
+// A touch that moves less than this (points) is a tap.
+constexpr double TapSlop = 8.0;
+
+int pixels(double points)
+{
+    return int(std::lround(points * Scale));
+}
+
+}
+
+std::string WebView::standardUserAgent()
+{
+    utsname names {};
+    bool known = uname(&names) == 0;
+    std::string system = known && names.sysname[0] ? names.sysname : "Linux";
+    std::string machine = known && names.machine[0] ? names.machine : "unknown";
+    return "Mozilla/5.0 (X11; " + system + " " + machine + ") AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148";
+}
+
+std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame)
+{
+    return View::make<WebView>(frame);
+}
+
+WebView::WebView() = default;
+
+void WebView::didCreate()
+{
+    m_page = std::make_shared<detail::Page>(std::static_pointer_cast<WebView>(sharedView()));
+    m_sentSize = bounds().size;
+    post([width = int(m_sentSize.width), height = int(m_sentSize.height), agent = standardUserAgent(),
+             background = m_pageBackground](detail::Page& page) { page.open(width, height, agent, background); });
+}
+
+WebView::~WebView()
+{
+    // The page closes and goes away on the web thread.
+    detail::WebEngine::shared().post([page = std::move(m_page)]() mutable {
+        page->close();
+        page.reset();
+    });
+}
+
+void WebView::post(std::function<void(detail::Page&)> task)
+{
+    detail::WebEngine::shared().post([page = m_page, task = std::move(task)] { task(*page); });
+}
+
+void WebView::loadRequest(const net::URLRequest& request)
+{
+    post([request, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.load(request, token); });
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    post([html, baseURL, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.loadHTML(html, baseURL, token); });
+}
+
+void WebView::reload()
+{
+    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.reload(token); });
+}
+
+void WebView::stopLoading()
+{
+    post([](detail::Page& page) { page.stop(); });
+}
+
+void WebView::goBack()
+{
+    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.goBack(token); });
+}
+
+void WebView::goForward()
+{
+    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.goForward(token); });
+}
+
+void WebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion)
+{
+    post([script, completion = std::move(completion), token = dispatch::BackgroundWork::hold()](detail::Page& page) {
+        page.evaluate(script, completion, token);
+    });
+}
+
+void WebView::setScalesPageToFit(bool scales)
+{
+    if (scales == m_scalesPageToFit)
+        return;
+    m_scalesPageToFit = scales;
+    post([scales](detail::Page& page) { page.setScalesPageToFit(scales); });
+}
+
+void WebView::setPageBackgroundColor(const gfx::Color& color)
+{
+    if (color == m_pageBackground)
+        return;
+    m_pageBackground = color;
+    post([color](detail::Page& page) { page.setBackground(color); });
+}
+
+void WebView::layoutSubviews()
+{
+    View::layoutSubviews();
+    auto size = bounds().size;
+    if (size == m_sentSize)
+        return;
+    m_sentSize = size;
+    post([width = int(std::lround(size.width)), height = int(std::lround(size.height))](detail::Page& page) { page.resize(width, height); });
+}
+
+void WebView::didMoveToWindow()
+{
+    View::didMoveToWindow();
+    setNeedsLayout();
+}
+
+void WebView::apply(const detail::PageState& state)
+{
+    m_URL = state.URL;
+    m_title = state.title;
+    m_canGoBack = state.canGoBack;
+    m_canGoForward = state.canGoForward;
+    m_loading = state.loading;
+    if (state.progress != m_progress.get()) {
+        auto self = std::static_pointer_cast<WebView>(sharedView());
+        m_progress = state.progress;
+        if (auto delegate = m_delegate.lock())
+            delegate->didChangeProgress(self, state.progress);
+    }
+}
+
+bool WebView::decideNavigation(const net::URLRequest& request, NavigationType type)
+{
+    auto self = std::static_pointer_cast<WebView>(sharedView());
+    auto delegate = m_delegate.lock();
+    if (m_hostFilter && request.URL != "about:blank" && !m_hostFilter->allowsURL(request.URL)) {
+        if (delegate)
+            delegate->didRefuseLoadWithRequest(self, request);
+        return false;
+    }
+    return !delegate || delegate->shouldStartLoadWithRequest(self, request, type);
+}
+
+void WebView::pageDidStart()
+{
+    auto self = std::static_pointer_cast<WebView>(sharedView());
+    m_loading = true;
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidStartLoad(self);
+}
+
+void WebView::pageDidFinish()
+{
+    auto self = std::static_pointer_cast<WebView>(sharedView());
+    m_loading = false;
+    if (auto delegate = m_delegate.lock())
+        delegate->webViewDidFinishLoad(self);
+}
+
+void WebView::pageDidFail(const fnd::Error& error)
+{
+    auto self = std::static_pointer_cast<WebView>(sharedView());
+    m_loading = false;
+    if (auto delegate = m_delegate.lock())
+        delegate->didFailLoadWithError(self, error);
+}
+
+void WebView::showFrame(std::shared_ptr<gfx::Image> image)
+{
+    ++m_frameCount;
+    layer()->setContents(std::move(image));
+}
+
+void WebView::touchesBegan(const ui::TouchSet& touches, const ui::Event&)
+{
+    if (touches.empty())
+        return;
+    auto point = touches.front()->locationInView(sharedView());
+    m_touchStart = point;
+    m_touchLast = point;
+    m_panning = false;
+    becomeFirstResponder();
+    post([x = pixels(point.x), y = pixels(point.y)](detail::Page& page) { page.pointer(true, x, y, false); });
+}
+
+void WebView::touchesMoved(const ui::TouchSet& touches, const ui::Event&)
+{
+    if (touches.empty() || !m_touchStart)
+        return;
+    auto point = touches.front()->locationInView(sharedView());
+    if (!m_panning && std::hypot(point.x - m_touchStart->x, point.y - m_touchStart->y) < TapSlop)
+        return;
+    m_panning = true;
+    // Dragging the content up shows what lies further down.
+    double dx = m_touchLast.x - point.x;
+    double dy = m_touchLast.y - point.y;
+    m_touchLast = point;
+    scrollWheel(dx, dy);
+}
+
+void WebView::touchesEnded(const ui::TouchSet& touches, const ui::Event&)
+{
+    if (touches.empty() || !m_touchStart)
+        return;
+    auto point = touches.front()->locationInView(sharedView());
+    if (!m_panning) {
+        post([x = pixels(point.x), y = pixels(point.y)](detail::Page& page) {
+            page.pointer(true, x, y, false);
+            page.pointer(false, x, y, true);
+            page.pointer(false, x, y, false);
+        });
+    }
+    m_touchStart.reset();
+    m_panning = false;
+}
+
+void WebView::touchesCancelled(const ui::TouchSet&, const ui::Event&)
+{
+    m_touchStart.reset();
+    m_panning = false;
+}
+
+bool WebView::scrollWheel(double dx, double dy)
+{
+    auto at = m_touchStart ? m_touchLast : gfx::Point { bounds().width() / 2, bounds().height() / 2 };
+    post([x = pixels(at.x), y = pixels(at.y), dx, dy](detail::Page& page) { page.axis(x, y, -dx, -dy); });
+    return true;
+}
+
+void WebView::insertText(const std::string& text)
+{
+    if (text == "\n") {
+        post([](detail::Page& page) { page.key(WPE_KEY_Return); });
+        return;
+    }
+    post([text](detail::Page& page) { page.text(text); });
+}
+
+void WebView::deleteBackward()
+{
+    post([](detail::Page& page) { page.key(WPE_KEY_BackSpace); });
+}
+
+bool WebView::keyPressed(const ui::KeyPress& press)
+{
+    std::uint32_t symbol = 0;
+    switch (press.key) {
+    case ui::KeyPress::Key::Return:
+        symbol = WPE_KEY_Return;
+        break;
+    case ui::KeyPress::Key::Tab:
+        symbol = WPE_KEY_Tab;
+        break;
+    case ui::KeyPress::Key::Escape:
+        symbol = WPE_KEY_Escape;
+        break;
+    case ui::KeyPress::Key::Backspace:
+        symbol = WPE_KEY_BackSpace;
+        break;
+    case ui::KeyPress::Key::Delete:
+        symbol = WPE_KEY_Delete;
+        break;
+    case ui::KeyPress::Key::Left:
+        symbol = WPE_KEY_Left;
+        break;
+    case ui::KeyPress::Key::Right:
+        symbol = WPE_KEY_Right;
+        break;
+    case ui::KeyPress::Key::Up:
+        symbol = WPE_KEY_Up;
+        break;
+    case ui::KeyPress::Key::Down:
+        symbol = WPE_KEY_Down;
+        break;
+    case ui::KeyPress::Key::Home:
+        symbol = WPE_KEY_Home;
+        break;
+    case ui::KeyPress::Key::End:
+        symbol = WPE_KEY_End;
+        break;
+    case ui::KeyPress::Key::PageUp:
+        symbol = WPE_KEY_Page_Up;
+        break;
+    case ui::KeyPress::Key::PageDown:
+        symbol = WPE_KEY_Page_Down;
+        break;
+    case ui::KeyPress::Key::Other:
+        return false;
+    }
+    post([symbol](detail::Page& page) { page.key(symbol); });
+    return true;
+}
+
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/dispatch/BackgroundWork.h"
+#include "platform/gfx/Color.h"
+#include "platform/net/URLRequest.h"
+#include "platform/web/WebView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+typedef struct _WebKitWebView WebKitWebView;
+struct wpe_view_backend_exportable_fdo;
+struct wpe_view_backend;
+
+namespace web::detail {
+
+// What the main thread mirrors of a page.
+struct PageState {
+    std::string URL;
+    std::string title;
+    double progress { 0 };
+    bool canGoBack { false };
+    bool canGoForward { false };
+    bool loading { false };
+};
+
+struct FrameSink;
+
+// The web-thread side of one WebView: the WebKit view, its backend and the frames it exports.
+// Made on the main thread; every other member function runs on the web thread. Results go to
+// the owning view by tasks posted to the main run loop.
+class Page : public std::enable_shared_from_this<Page> {
+public:
+    explicit Page(std::weak_ptr<WebView> owner) : m_owner(std::move(owner)) { }
+    ~Page();
+
+    void open(int width, int height, const std::string& userAgent, const gfx::Color& background);
+    void close();
+
+    // The URL and header fields of the request are sent. Each load request holds the background-work token until the load ends.
+    void load(const net::URLRequest&, dispatch::BackgroundWork::Token);
+    void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token);
+    void reload(dispatch::BackgroundWork::Token);
+    void stop();
+    void goBack(dispatch::BackgroundWork::Token);
+    void goForward(dispatch::BackgroundWork::Token);
+    void resize(int width, int height);
+    void setBackground(const gfx::Color&);
+    void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
+    void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token);
+
+    // Input in device pixels.
+    void pointer(bool motionOnly, int x, int y, bool pressed);
+    void axis(int x, int y, double dx, double dy);
+    void key(std::uint32_t keySymbol);
+    void text(const std::string& utf8);
+
+    // Called by the engine's signal handlers.
+    void navigationRequested(void* decision, bool newWindow);
+    void loadChanged(int event);
+    bool loadFailed(const std::string& uri, const void* error);
+    bool tlsFailed(const std::string& uri, void* certificate, unsigned flags);
+    void stateChanged();
+    void frameArrived(void* sharedMemoryBuffer);
+
+private:
+    void toMain(std::function<void(WebView&)>);
+    void startSettling();
+    bool settleTick();
+    void endLoad();
+    void fitToWidth();
+
+    std::weak_ptr<WebView> m_owner;
+    WebKitWebView* m_view { nullptr };
+    wpe_view_backend_exportable_fdo* m_exportable { nullptr };
+    wpe_view_backend* m_backend { nullptr };
+    FrameSink* m_sink { nullptr };
+
+    bool m_scalesPageToFit { false };
+    int m_width { 0 };
+    bool m_inLoad { false };
+    bool m_failed { false };
+    // A load retried after its certificate checked out against the application's authorities:
+    // it is neither asked about again nor reported as a new start.
+    std::string m_tlsRetryURI;
+    bool m_tlsRetryStarting { false };
+    dispatch::BackgroundWork::Token m_loadToken;
+    // Held from the end of a load until painting has settled (a frame, then a short quiet).
+    dispatch::BackgroundWork::Token m_settleToken;
+    unsigned m_settleTimer { 0 };
+    std::int64_t m_settleStart { 0 };
+    std::int64_t m_lastFrame { 0 };
+    int m_framesSinceLoad { 0 };
+};
+
+}
