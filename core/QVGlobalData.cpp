@@ -11,7 +11,7 @@
 #include "platform/kit/Device.h"
 #include "platform/kit/PushClient.h"
 #include "platform/kit/RemoteNotifications.h"
-#include "platform/kit/WebView.h"
+#include "platform/web/WebView.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ void QVGlobalData::initNetworkReachabilityManager()
 const std::string& QVGlobalData::userAgent()
 {
     if (!m_userAgent)
-        m_userAgent = kit::WebView::create()->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
+        m_userAgent = web::WebView::standardUserAgent();
     return *m_userAgent;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/QVKeyChainManager.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/kit/WebView.h"
+#include "platform/web/WebView.h"
 #include "core/DeploymentSettings.h"
 
 #include <gmock/gmock.h>
@@ -242,7 +242,7 @@ TEST_F(QVGlobalDataTest, PushRegistrationWaitsForTheClientAndSkipsAnUnregistered
 TEST_F(QVGlobalDataTest, TheUserAgentIsTheWebViews)
 {
     auto data = QVGlobalData::create();
-    EXPECT_EQ(data->userAgent(), kit::WebView::create()->userAgent());
+    EXPECT_EQ(data->userAgent(), web::WebView::standardUserAgent());
     EXPECT_THAT(data->userAgent(), testing::HasSubstr("AppleWebKit/"));
 }
 

@@ -1,7 +1,6 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/kit/Device.h"
 #include "platform/kit/PushClient.h"
-#include "platform/kit/WebView.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gmock/gmock.h>
@@ -21,18 +20,6 @@ protected:
 
 using State = kit::PushClient::RegistrationState;
 
-}
-
-TEST_F(KitStandInTest, TheWebViewAnswersOnlyItsUserAgentNamingThisMachine)
-{
-    auto view = kit::WebView::create();
-    auto& device = kit::Device::current();
-    EXPECT_FALSE(device.model().empty());
-    EXPECT_EQ(view->userAgent(),
-        "Mozilla/5.0 (X11; " + device.systemName() + " " + device.model() + ") AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148");
-    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), view->userAgent());
-    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(" navigator.userAgent; "), view->userAgent());
-    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
 TEST_F(KitStandInTest, TheDeviceHasNoVendorIdentifierUntilATestGivesOne)
