@@ -12,12 +12,13 @@ struct Setting {
     std::string_view variable;
 };
 
-constexpr std::array<Setting, 5> settings { {
+constexpr std::array<Setting, 6> settings { {
     { QVAPIBaseURLKey, "CRATEMILL_API_BASE_URL" },
     { QVPushAppIDKey, "CRATEMILL_PUSH_APP_ID" },
     { QVPushAppKeyKey, "CRATEMILL_PUSH_APP_KEY" },
     { QVAppStoreURLKey, "CRATEMILL_STORE_URL" },
     { QVBetaURLKey, "CRATEMILL_BETA_URL" },
+    { QVWebAllowedHostsKey, "CRATEMILL_WEB_ALLOWED_HOSTS" },
 } };
 
 }
@@ -64,4 +65,9 @@ std::string DeploymentSettings::storeURL()
 std::string DeploymentSettings::betaURL()
 {
     return valueForKey(QVBetaURLKey);
+}
+
+std::string DeploymentSettings::webAllowedHosts()
+{
+    return valueForKey(QVWebAllowedHostsKey);
 }

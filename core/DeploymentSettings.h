@@ -10,9 +10,13 @@ inline constexpr const char* QVPushAppIDKey = "QVPushAppID";     // CRATEMILL_PU
 inline constexpr const char* QVPushAppKeyKey = "QVPushAppKey";   // CRATEMILL_PUSH_APP_KEY
 inline constexpr const char* QVAppStoreURLKey = "QVAppStoreURL"; // CRATEMILL_STORE_URL
 inline constexpr const char* QVBetaURLKey = "QVBetaURL";         // CRATEMILL_BETA_URL
+// The hosts whose web pages open inside the application, separated by commas; "*.example.net"
+// stands for the subdomains of example.net.
+inline constexpr const char* QVWebAllowedHostsKey = "QVWebAllowedHosts"; // CRATEMILL_WEB_ALLOWED_HOSTS
 
 // Where this installation of the application talks to: the store API server, the push
-// service's application id and key, the store page and the beta-distribution page. Each value
+// service's application id and key, the store page and the beta-distribution page, and the hosts
+// whose web pages open inside the application. Each value
 // is the main bundle's information dictionary entry, overridden by its environment variable;
 // "" when neither gives one. Read afresh on every call. Thread-safe.
 class DeploymentSettings {
@@ -22,6 +26,7 @@ public:
     static std::string pushAppKey();
     static std::string storeURL();
     static std::string betaURL();
+    static std::string webAllowedHosts();
 
     // The setting of one of the keys above; "" for any other key.
     static std::string valueForKey(std::string_view key);

@@ -25,6 +25,7 @@ TEST(DeploymentSettingsTest, EachSettingIsTheBundlesValueUnlessItsVariableOverri
         { "CRATEMILL_PUSH_APP_KEY", QVPushAppKeyKey, &DeploymentSettings::pushAppKey },
         { "CRATEMILL_STORE_URL", QVAppStoreURLKey, &DeploymentSettings::storeURL },
         { "CRATEMILL_BETA_URL", QVBetaURLKey, &DeploymentSettings::betaURL },
+        { "CRATEMILL_WEB_ALLOWED_HOSTS", QVWebAllowedHostsKey, &DeploymentSettings::webAllowedHosts },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.variable);
