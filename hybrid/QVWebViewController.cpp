@@ -1,27 +1,129 @@
 #include "hybrid/QVWebViewController.h"
 
+#include "core/DeploymentSettings.h"
 #include "ui/UIColor+TRBK.h"
-#include "ui/UIFont+TRBK.h"
+
+#include <algorithm>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ConstraintMaker.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 
 CM_DEFINE_CLASS(QVWebViewController)
+
+web::HostFilter QVWebViewController::allowedHosts()
+{
+    return web::HostFilter::parse(DeploymentSettings::webAllowedHosts());
+}
 
 void QVWebViewController::setWebUrl(std::string url)
 {
     if (url == m_webUrl)
         return;
     m_webUrl = std::move(url);
-    if (m_addressLabel)
-        m_addressLabel->setText(m_webUrl);
+    if (m_webView)
+        loadWebUrl();
+}
+
+void QVWebViewController::loadWebUrl()
+{
+    if (m_webUrl.empty())
+        return;
+    if (!allowedHosts().allowsURL(m_webUrl)) {
+        if (web::HostFilter::schemeOf(m_webUrl) == "https")
+            ui::Application::sharedApplication()->openURL(m_webUrl);
+        return;
+    }
+    net::URLRequest request;
+    request.URL = m_webUrl;
+    m_webView->loadRequest(request);
 }
 
 void QVWebViewController::viewDidLoad()
 {
-    QVPlaceholderController::viewDidLoad();
-    m_addressLabel = ui::Label::create({ 10, 8, view()->bounds().width() - 20, 20 });
-    m_addressLabel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
-    m_addressLabel->setTextAlignment(gfx::TextAlignment::Center);
-    m_addressLabel->setFont(F2());
-    m_addressLabel->setTextColor(C5());
-    m_addressLabel->setText(m_webUrl);
-    view()->addSubview(m_addressLabel);
+    QVBaseViewController::viewDidLoad();
+    setTitle("加载中...");
+    auto weakSelf = std::weak_ptr<QVWebViewController>(std::static_pointer_cast<QVWebViewController>(shared_from_this()));
+
+    auto bounds = view()->bounds();
+    m_contentView = ui::View::create(bounds);
+    m_contentView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    view()->addSubview(m_contentView);
+
+    m_webView = web::WebView::create(bounds);
+    m_webView->setPageBackgroundColor(C1());
+    m_webView->setBackgroundColor(C1());
+    m_webView->setScalesPageToFit(true);
+    m_webView->setHostFilter(allowedHosts());
+    m_webView->setDelegate(std::static_pointer_cast<QVWebViewController>(shared_from_this()));
+    loadWebUrl();
+    m_contentView->addSubview(m_webView);
+    m_webView->makeConstraints([&](ui::ConstraintMaker& make) { make.edges.equalTo(m_contentView); });
+
+    m_progressView = QVWebProgressBar::create({ 0, 0, bounds.width(), 2 });
+    m_contentView->addSubview(m_progressView);
+    m_progressView->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.attributes({ ui::LayoutAttribute::Top, ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalTo(m_contentView);
+        make.height.equalTo(2);
+    });
+
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::create(gfx::Image::named("navigationBackBtn"), ui::BarButtonItemStyle::Plain,
+        [weakSelf](ui::BarButtonItem&) {
+            if (auto self = weakSelf.lock())
+                self->onBackAction();
+        }));
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create("刷新", ui::BarButtonItemStyle::Plain, [weakSelf](ui::BarButtonItem&) {
+        if (auto self = weakSelf.lock())
+            self->onRefreshAction();
+    }));
+}
+
+void QVWebViewController::viewWillAppear(bool animated)
+{
+    QVBaseViewController::viewWillAppear(animated);
+    // The page area starts below a navigation bar that the screen's view extends under.
+    double top = 0;
+    if (auto navigation = navigationController(); navigation && !navigation->isNavigationBarHidden()
+        && navigation->navigationBar()->isTranslucent())
+        top = ui::NavigationBar::Height;
+    auto bounds = view()->bounds();
+    m_contentView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
+}
+
+void QVWebViewController::onRefreshAction()
+{
+    if (m_webView)
+        m_webView->reload();
+}
+
+void QVWebViewController::onBackAction()
+{
+    if (m_webView && m_webView->canGoBack()) {
+        m_webView->goBack();
+        return;
+    }
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void QVWebViewController::didChangeProgress(const std::shared_ptr<web::WebView>& webView, double progress)
+{
+    m_progressView->setProgress(progress, true);
+    auto weakSelf = std::weak_ptr<QVWebViewController>(std::static_pointer_cast<QVWebViewController>(shared_from_this()));
+    webView->evaluateJavaScript("document.title", [weakSelf](const fnd::Value& result, const std::optional<fnd::Error>& error) {
+        auto self = weakSelf.lock();
+        if (!self || error)
+            return;
+        self->setTitle(result.stringValue());
+    });
+}
+
+void QVWebViewController::didRefuseLoadWithRequest(const std::shared_ptr<web::WebView>&, const net::URLRequest& request)
+{
+    // A link to another site opens in the system's browser, never inside the application.
+    if (web::HostFilter::schemeOf(request.URL) == "https")
+        ui::Application::sharedApplication()->openURL(request.URL);
 }
