@@ -241,6 +241,17 @@ TEST_F(ImagePickerTest, TheLibraryDecodesThumbnailsOffTheMainThreadForVisibleCel
     EXPECT_EQ(decoded, visible - 1);
     EXPECT_EQ(picker->thumbnailAtIndex(80), nullptr) << "far below the screen";
 
+    // Scrolled to the end: the cells that come into view get theirs.
+    auto grid = picker->collectionView();
+    grid->setContentOffset({ 0, grid->contentSize().height - grid->bounds().height() });
+    window->layoutIfNeeded();
+    EXPECT_GT(picker->pendingThumbnailCount(), 0u);
+    ASSERT_TRUE(runUntil([&] { return picker->pendingThumbnailCount() == 0; }));
+    EXPECT_TRUE(picker->thumbnailAtIndex(80));
+    grid->setContentOffset({ 0, 0 });
+    window->layoutIfNeeded();
+    EXPECT_EQ(picker->pendingThumbnailCount(), 0u) << "the first screen's thumbnails are kept";
+
     if (const char* dir = std::getenv("CRATEMILL_SCREENSHOT_DIR")) {
         window->layoutIfNeeded();
         render::renderToImage(*window)->writePNG(std::string(dir) + "/image-picker.png");
@@ -290,6 +301,10 @@ TEST_F(ImagePickerTest, TheCameraShowsLiveFramesOnlyWhileOnScreenAndTheShutterTa
     frame = 1;
     advance(ImagePickerController::FrameInterval * 1.5);
     EXPECT_EQ(picker->previewView()->image(), frames[1]);
+    if (const char* dir = std::getenv("CRATEMILL_SCREENSHOT_DIR")) {
+        window->layoutIfNeeded();
+        render::renderToImage(*window)->writePNG(std::string(dir) + "/image-picker-camera.png");
+    }
 
     picker->shutterButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     ASSERT_EQ(recorder->picked.size(), 1u);
