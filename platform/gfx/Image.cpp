@@ -254,32 +254,39 @@ cairo_surface_t* boxReduced(cairo_surface_t* source, int fx, int fy)
     unsigned char* dst = cairo_image_surface_get_data(out);
     const int outStride = cairo_image_surface_get_stride(out);
     // Rows are summed into one line of channel totals (a plain loop the compiler vectorises),
-    // then each block of that line is averaged.
+    // then each block of that line is averaged. Sixteen bits hold the totals of up to 257 rows.
     const std::size_t channels = std::size_t(sw) * 4;
-    std::vector<std::uint32_t> line(channels);
-    for (int oy = 0; oy < oh; ++oy) {
-        std::fill(line.begin(), line.end(), 0);
-        const int y0 = oy * fy, y1 = std::min(sh, y0 + fy);
-        for (int y = y0; y < y1; ++y) {
-            const unsigned char* row = in + std::size_t(y) * inStride;
-            std::uint32_t* total = line.data();
-            for (std::size_t i = 0; i < channels; ++i)
-                total[i] += row[i];
-        }
-        unsigned char* target = dst + std::size_t(oy) * outStride;
-        const int rows = y1 - y0;
-        for (int ox = 0; ox < ow; ++ox) {
-            const int x0 = ox * fx, x1 = std::min(sw, x0 + fx);
-            std::uint32_t sum[4] = { 0, 0, 0, 0 };
-            for (int x = x0; x < x1; ++x)
+    auto reduce = [&](auto zero) {
+        using Total = decltype(zero);
+        std::vector<Total> line(channels);
+        for (int oy = 0; oy < oh; ++oy) {
+            std::fill(line.begin(), line.end(), Total(0));
+            const int y0 = oy * fy, y1 = std::min(sh, y0 + fy);
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* row = in + std::size_t(y) * inStride;
+                Total* total = line.data();
+                for (std::size_t i = 0; i < channels; ++i)
+                    total[i] = Total(total[i] + row[i]);
+            }
+            unsigned char* target = dst + std::size_t(oy) * outStride;
+            const int rows = y1 - y0;
+            for (int ox = 0; ox < ow; ++ox) {
+                const int x0 = ox * fx, x1 = std::min(sw, x0 + fx);
+                std::uint32_t sum[4] = { 0, 0, 0, 0 };
+                for (int x = x0; x < x1; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += line[std::size_t(x) * 4 + std::size_t(k)];
+                const std::uint32_t count = std::uint32_t(rows * (x1 - x0));
+                const double inverse = 1.0 / count;
                 for (int k = 0; k < 4; ++k)
-                    sum[k] += line[std::size_t(x) * 4 + std::size_t(k)];
-            const std::uint32_t count = std::uint32_t(rows * (x1 - x0));
-            const double inverse = 1.0 / count;
-            for (int k = 0; k < 4; ++k)
-                target[ox * 4 + k] = static_cast<unsigned char>(std::min(255.0, (sum[k] + count / 2) * inverse));
+                    target[ox * 4 + k] = static_cast<unsigned char>(std::min(255.0, (sum[k] + count / 2) * inverse));
+            }
         }
-    }
+    };
+    if (fy <= 257)
+        reduce(std::uint16_t(0));
+    else
+        reduce(std::uint32_t(0));
     cairo_surface_mark_dirty(out);
     return out;
 }
