@@ -254,9 +254,12 @@ void Page::open(int width, int height, const std::string& userAgent, const gfx::
 
 void Page::close()
 {
-    if (m_settleTimer)
-        g_source_remove(m_settleTimer);
-    m_settleTimer = 0;
+    if (m_settleTimer) {
+        // The timer lives on the web thread's own context, not the default one.
+        g_source_destroy(m_settleTimer);
+        g_source_unref(m_settleTimer);
+        m_settleTimer = nullptr;
+    }
     m_settleToken.release();
     m_loadToken.release();
     if (!m_view)
@@ -641,8 +644,8 @@ void Page::startSettling()
     g_source_set_callback(source,
         [](gpointer data) -> gboolean { return static_cast<Page*>(data)->settleTick() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE; },
         this, nullptr);
-    m_settleTimer = g_source_attach(source, WebEngine::shared().mainContext());
-    g_source_unref(source);
+    g_source_attach(source, WebEngine::shared().mainContext());
+    m_settleTimer = source;
 }
 
 bool Page::settleTick()
@@ -651,7 +654,8 @@ bool Page::settleTick()
     bool quiet = m_framesSinceLoad > 0 && time - m_lastFrame >= QuietMicroseconds;
     if (!quiet && time - m_settleStart < NoFrameMicroseconds)
         return true;
-    m_settleTimer = 0;
+    g_source_unref(m_settleTimer);
+    m_settleTimer = nullptr;
     m_settleToken.release();
     return false;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GSource GSource;
 struct wpe_view_backend_exportable_fdo;
 struct wpe_view_backend;
 
@@ -89,7 +90,7 @@ private:
     dispatch::BackgroundWork::Token m_loadToken;
     // Held from the end of a load until painting has settled (a frame, then a short quiet).
     dispatch::BackgroundWork::Token m_settleToken;
-    unsigned m_settleTimer { 0 };
+    GSource* m_settleTimer { nullptr };
     std::int64_t m_settleStart { 0 };
     std::int64_t m_lastFrame { 0 };
     int m_framesSinceLoad { 0 };
