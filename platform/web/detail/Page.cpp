@@ -14,6 +14,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace web::detail {
@@ -587,8 +588,16 @@ void Page::key(std::uint32_t keySymbol)
 {
     if (!m_backend)
         return;
+    // The engine also wants the key's hardware code, as a keyboard would send it.
+    std::uint32_t hardwareCode = 0;
+    wpe_input_xkb_keymap_entry* entries = nullptr;
+    std::uint32_t count = 0;
+    wpe_input_xkb_context_get_entries_for_key_code(wpe_input_xkb_context_get_default(), keySymbol, &entries, &count);
+    if (count > 0)
+        hardwareCode = entries[0].hardware_key_code;
+    std::free(entries);
     for (bool pressed : { true, false }) {
-        wpe_input_keyboard_event event { now(), keySymbol, 0, pressed, 0 };
+        wpe_input_keyboard_event event { now(), keySymbol, hardwareCode, pressed, 0 };
         wpe_view_backend_dispatch_keyboard_event(m_backend, &event);
     }
 }

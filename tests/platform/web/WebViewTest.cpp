@@ -309,3 +309,38 @@ TEST_F(WebViewTest, TheRenderedFrameShowsThePageAtScreenScale)
     EXPECT_EQ(at(10, 51), gfx::Color(1, 0, 0));
     EXPECT_EQ(at(370, 660), gfx::Color(1, 0, 0));
 }
+
+TEST_F(WebViewTest, TypedTextGoesToTheTappedFieldAndADragScrollsThePage)
+{
+    server->route("GET", "/form", page("<html><body style='margin:0'>"
+                                       "<input id=name style='display:block;width:300px;height:60px;font-size:20px'>"
+                                       "<div style='height:3000px'></div></body></html>"));
+    load(url("/form"));
+    ASSERT_TRUE(finishLoads(1));
+
+    window->tap({ 100, 30 });
+    EXPECT_TRUE(view->isFirstResponder());
+    std::string focused;
+    for (int i = 0; i < 100 && focused != "name"; ++i)
+        focused = evaluate("document.activeElement.id").stringValue();
+    ASSERT_EQ(focused, "name");
+    view->insertText("Shop 7");
+    view->deleteBackward();
+    view->insertText("8");
+    // Keys reach the page one after another, each once the one before it was handled.
+    std::string typed;
+    for (int i = 0; i < 200 && typed != "Shop 8"; ++i)
+        typed = evaluate("document.getElementById('name').value").stringValue();
+    EXPECT_EQ(typed, "Shop 8");
+
+    auto touch = window->touchDown({ 200, 500 });
+    for (double y = 480; y >= 200; y -= 20)
+        window->touchMove(touch, { 200, y });
+    window->touchUp(touch, { 200, 200 });
+    double scrolled = 0;
+    for (int i = 0; i < 100 && scrolled < 100; ++i)
+        scrolled = evaluate("window.scrollY").doubleValue();
+    EXPECT_GE(scrolled, 100);
+    // The drag scrolled; it clicked nothing (the field kept its text and nothing navigated).
+    EXPECT_EQ(delegate->asked.size(), 1u);
+}
