@@ -63,5 +63,12 @@ PangoFontDescription* newFontDescription(const Font& font)
 // it; that is the library's own and happens once per process. Every program that draws text
 // links this file, so the leak checker of sanitizer builds is told here. (Only one definition
 // of this hook may exist in a program.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// WPE WebKit's own allocator hands out blocks from inside the engine (some from its script
+// engine's generated code) that it keeps for the life of the process and never frees, as WebKit
+// cannot be shut down; the web view (platform/web) runs it in every program that shows a page.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libWPEWebKit-1.1.so\n";
+}
 #endif
