@@ -1,3 +1,5 @@
+#include "account/QVSettingController.h"
+#include "account/QVSettingInfoCell.h"
 #include "account/QVShopEditInfoController.h"
 #include "hybrid/QVActivityMsgListController.h"
 #include "hybrid/QVMsgListController.h"
@@ -182,6 +184,44 @@ TEST_F(HostedScreensTest, CompleteSavesTheNamePostsItAndPops)
     EXPECT_EQ(json(saved[0].body)["title"], fnd::Value("王记小店"));
     ASSERT_TRUE(runUntil([&] { return navigation->viewControllers().size() == 2; })) << "a stack of three pops one";
     EXPECT_NE(navigation->topViewController(), controller);
+}
+
+TEST_F(HostedScreensTest, TheSettingsScreenShowsTheNameTheComponentSaved)
+{
+    server->route("GET", "/api/store/approveStatus", LoopbackServer::Reply::json(ok(R"("status": "ok")")));
+    server->route("GET", "/api/store/info", LoopbackServer::Reply::json(ok(R"("store": {"title": "老王便利店"})")));
+    server->route("POST", "/api/store/name", LoopbackServer::Reply::json(ok("")));
+    auto settings = QVBaseViewController::controllerWithViewModel<QVSettingController>(nullptr, "UserCenter");
+    ASSERT_TRUE(settings);
+    push(settings);
+    auto firstRow = [&] {
+        window->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<QVSettingInfoCell>(settings->settingTableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+        return cell ? cell->infoLabel()->text() : std::string();
+    };
+    ASSERT_TRUE(runUntil([&] { return firstRow() == "老王便利店"; }));
+
+    // The store-name row opens the script screen; its "确定" reaches the component.
+    settings->didSelectRowAtIndexPath(*settings->settingTableView(), ui::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(runUntil([&] { return std::dynamic_pointer_cast<QVShopEditInfoController>(navigation->topViewController()) != nullptr; }));
+    auto editor = std::dynamic_pointer_cast<QVShopEditInfoController>(navigation->topViewController());
+    window->layoutIfNeeded();
+    std::shared_ptr<ui::TextField> field;
+    ASSERT_TRUE(runUntil([&] {
+        window->layoutIfNeeded();
+        field = findField(editor->rootView());
+        return field && field->text() == "老王便利店";
+    }));
+    field->becomeFirstResponder();
+    field->clear();
+    field->insertText("王记小店");
+    runUntil([&] { return dispatch::BackgroundWork::pending() == 0; });
+    dispatch::RunLoop::main().runUntilIdle();
+    auto requestsBefore = server->requestsTo("/api/store/info").size();
+    editor->onCompleteBtnClicked();
+    ASSERT_TRUE(runUntil([&] { return firstRow() == "王记小店"; }));
+    EXPECT_EQ(server->requestsTo("/api/store/info").size(), requestsBefore) << "shown without a new request";
+    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == settings; }));
 }
 
 TEST_F(HostedScreensTest, ANameTheServerRefusesShowsItsTextAndStays)
