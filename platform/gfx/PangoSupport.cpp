@@ -65,7 +65,8 @@ PangoFontDescription* newFontDescription(const Font& font)
 // of this hook may exist in a program.)
 // WPE WebKit's own allocator hands out blocks from inside the engine (some from its script
 // engine's generated code) that it keeps for the life of the process and never frees, as WebKit
-// cannot be shut down; the web view (platform/web) runs it in every program that shows a page.
+// cannot be shut down; the web view (platform/web) runs it in every program that shows a page,
+// and the script runtime (platform/script) runs its JavaScriptCore in every script screen.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"

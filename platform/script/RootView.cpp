@@ -47,6 +47,8 @@ void RootView::startBridge()
             return;
         auto parameters = fnd::Value::dictionary({ { "rootTag", self->m_rootTag } });
         parameters.set("initialProps", self->m_initialProperties.isNull() ? fnd::Value::dictionary() : self->m_initialProperties);
+        if (!self->m_launchOptions.isNull())
+            parameters.set("launchOptions", self->m_launchOptions);
         self->m_bridge->enqueueJSCall("AppRegistry", "runApplication", { self->m_moduleName, parameters });
     });
     m_bridge->start();
