@@ -160,7 +160,8 @@ TEST_F(QVCountryCodePickerTest, APickChangesTheLabelAndTheCodeRequestAndACancelC
     ASSERT_TRUE(runUntil([&] { return server->requestsTo("/api/register/sms").size() == 1; }, 60));
     auto sent = fnd::Value::parseJson(server->requestsTo("/api/register/sms")[0].body).value_or(Value());
     EXPECT_EQ(sent["areaCode"], Value("1234"));
-    drain();
+    ASSERT_TRUE(runUntil([&] { return navigation->topViewController() != mobile; }, 60));
+    settle();
 }
 
 TEST_F(QVCountryCodePickerTest, TheShippedListReadsAndRenders)
