@@ -60,9 +60,9 @@ std::shared_ptr<ui::TableViewCell> titleCell(const std::string& title, const std
     auto& content = cell->contentView();
     content->addSubview(label({ 15, 0, 160, 44 }, title, 4, 6));
     if (!value.empty()) {
-        auto detail = label({ 150, 0, 180, 44 }, value, 3, valueColour);
+        // Ends clear of the disclosure indicator.
+        auto detail = label({ 130, 0, 200, 44 }, value, 3, valueColour);
         detail->setTextAlignment(gfx::TextAlignment::Right);
-        detail->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin);
         content->addSubview(detail);
     }
     auto line = QVIBView::create({ 15, 43.5, 360, 0.5 });
