@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -109,6 +110,16 @@ protected:
                 ADD_FAILURE() << "failure " << failure.code() << " " << failure.localizedDescription();
         }
         return done && delegate->finished >= finished;
+    }
+    // Asks the page again and again (for up to ten real seconds) until the answer satisfies the
+    // predicate: input and scrolling reach the page in their own time.
+    fnd::Value evaluateUntil(const std::string& script, const std::function<bool(const fnd::Value&)>& predicate)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        fnd::Value value = evaluate(script);
+        while (!predicate(value) && std::chrono::steady_clock::now() < until)
+            value = evaluate(script);
+        return value;
     }
     fnd::Value evaluate(const std::string& script)
     {
@@ -229,7 +240,7 @@ TEST_F(WebViewTest, ServerRedirectsAreAskedAboutAndCanBeRefused)
     delegate->decide = [](const net::URLRequest& request) { return request.URL.find("/result") == std::string::npos; };
 
     load(url("/pay"));
-    ASSERT_TRUE(waitFor([&] { return delegate->asked.size() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return delegate->asked.size() >= 2; })) << testing::PrintToString(delegate->events);
     runUntil([] { return false; }, 0.001);
 
     EXPECT_EQ(delegate->asked[0].first, url("/pay"));
@@ -320,27 +331,19 @@ TEST_F(WebViewTest, TypedTextGoesToTheTappedFieldAndADragScrollsThePage)
 
     window->tap({ 100, 30 });
     EXPECT_TRUE(view->isFirstResponder());
-    std::string focused;
-    for (int i = 0; i < 100 && focused != "name"; ++i)
-        focused = evaluate("document.activeElement.id").stringValue();
-    ASSERT_EQ(focused, "name");
+    ASSERT_EQ(evaluateUntil("document.activeElement.id", [](auto& id) { return id.stringValue() == "name"; }).stringValue(), "name");
     view->insertText("Shop 7");
     view->deleteBackward();
     view->insertText("8");
     // Keys reach the page one after another, each once the one before it was handled.
-    std::string typed;
-    for (int i = 0; i < 200 && typed != "Shop 8"; ++i)
-        typed = evaluate("document.getElementById('name').value").stringValue();
-    EXPECT_EQ(typed, "Shop 8");
+    EXPECT_EQ(evaluateUntil("document.getElementById('name').value", [](auto& text) { return text.stringValue() == "Shop 8"; }).stringValue(),
+        "Shop 8");
 
     auto touch = window->touchDown({ 200, 500 });
     for (double y = 480; y >= 200; y -= 20)
         window->touchMove(touch, { 200, y });
     window->touchUp(touch, { 200, 200 });
-    double scrolled = 0;
-    for (int i = 0; i < 100 && scrolled < 100; ++i)
-        scrolled = evaluate("window.scrollY").doubleValue();
-    EXPECT_GE(scrolled, 100);
+    EXPECT_GE(evaluateUntil("window.scrollY", [](auto& y) { return y.doubleValue() >= 100; }).doubleValue(), 100);
     // The drag scrolled; it clicked nothing (the field kept its text and nothing navigated).
     EXPECT_EQ(delegate->asked.size(), 1u);
 }
