@@ -76,6 +76,12 @@ protected:
     {
         auto engineAtWork = dispatch::BackgroundWork::hold();
         bool met = runUntil(condition);
+        if (!met && !navigation->viewControllers().empty()) {
+            if (auto web = std::dynamic_pointer_cast<QVWebViewController>(navigation->topViewController()))
+                ADD_FAILURE() << "page " << web->webViewForiOS7()->URL() << " loading " << web->webViewForiOS7()->isLoading()
+                              << " progress " << web->webViewForiOS7()->estimatedProgress() << " title " << web->title()
+                              << " requests " << server->requests().size();
+        }
         engineAtWork.release();
         runUntil([] { return false; }, 0.001);
         return met;

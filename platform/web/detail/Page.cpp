@@ -14,6 +14,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +33,7 @@ constexpr double Scale = 2.0;
 // that painted nothing new).
 constexpr std::int64_t QuietMicroseconds = 60'000;
 constexpr std::int64_t NoFrameMicroseconds = 1'000'000;
+constexpr int MaxTLSRetries = 3;
 
 std::uint32_t now()
 {
@@ -190,6 +192,11 @@ gboolean onTLSFailed(WebKitWebView*, gchar* uri, GTlsCertificate* certificate, G
     return static_cast<Page*>(data)->tlsFailed(uri ? uri : "", certificate, unsigned(flags));
 }
 
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    static_cast<Page*>(data)->webProcessTerminated(int(reason));
+}
+
 void onStateChanged(GObject*, GParamSpec*, gpointer data)
 {
     static_cast<Page*>(data)->stateChanged();
@@ -247,6 +254,7 @@ void Page::open(int width, int height, const std::string& userAgent, const gfx::
     g_signal_connect(m_view, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(onTLSFailed), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(m_view, "notify::title", G_CALLBACK(onStateChanged), this);
     g_signal_connect(m_view, "notify::uri", G_CALLBACK(onStateChanged), this);
     g_signal_connect(m_view, "notify::estimated-load-progress", G_CALLBACK(onStateChanged), this);
@@ -277,7 +285,11 @@ void Page::load(const net::URLRequest& request, dispatch::BackgroundWork::Token 
 {
     if (!m_view)
         return;
+    // A new load of the application's replaces a retry on its way.
+    m_tlsRetryURI.clear();
     m_loadToken = std::move(token);
+    m_requestedURI = request.URL;
+    m_cancelRetries = 0;
     auto* uriRequest = webkit_uri_request_new(request.URL.c_str());
     if (auto* headers = webkit_uri_request_get_http_headers(uriRequest)) {
         for (auto& [name, value] : request.allHTTPHeaderFields)
@@ -291,6 +303,8 @@ void Page::loadHTML(const std::string& html, const std::string& baseURL, dispatc
 {
     if (!m_view)
         return;
+    // A new load of the application's replaces a retry on its way.
+    m_tlsRetryURI.clear();
     m_loadToken = std::move(token);
     webkit_web_view_load_html(m_view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
@@ -299,14 +313,19 @@ void Page::reload(dispatch::BackgroundWork::Token token)
 {
     if (!m_view)
         return;
+    // A new load of the application's replaces a retry on its way.
+    m_tlsRetryURI.clear();
     m_loadToken = std::move(token);
     webkit_web_view_reload(m_view);
 }
 
 void Page::stop()
 {
-    if (m_view)
-        webkit_web_view_stop_loading(m_view);
+    if (!m_view)
+        return;
+    m_tlsRetryURI.clear();
+    m_stopRequested = m_inLoad;
+    webkit_web_view_stop_loading(m_view);
 }
 
 void Page::goBack(dispatch::BackgroundWork::Token token)
@@ -354,8 +373,8 @@ void Page::navigationRequested(void* decisionPointer, bool newWindow)
         load(here, dispatch::BackgroundWork::hold());
         return;
     }
-    if (!m_tlsRetryURI.empty() && request.URL == m_tlsRetryURI) {
-        m_tlsRetryURI.clear();
+    if ((!m_tlsRetryURI.empty() && request.URL == m_tlsRetryURI) || (m_retryingRequest && request.URL == m_requestedURI)) {
+        m_retryingRequest = false;
         webkit_policy_decision_use(decision);
         return;
     }
@@ -405,12 +424,17 @@ void Page::loadChanged(int event)
         break;
     case WEBKIT_LOAD_FINISHED:
         m_inLoad = false;
+        if (!m_failed)
+            m_reloadedAfterLoss = false;
         if (m_tlsRetryStarting) {
             // The first attempt ended; the retry keeps the work count.
             stateChanged();
             break;
         }
         if (!m_failed) {
+            m_requestedURI.clear();
+            m_tlsRetryURI.clear();
+            m_tlsRetries = 0;
             if (m_scalesPageToFit)
                 fitToWidth();
             toMain([](WebView& view) { view.pageDidFinish(); });
@@ -424,13 +448,48 @@ void Page::loadChanged(int event)
 bool Page::loadFailed(const std::string& uri, const void* errorPointer)
 {
     auto* error = static_cast<const GError*>(errorPointer);
-    if (!m_tlsRetryURI.empty() && m_tlsRetryStarting) {
-        // The retry is on its way: this is the end of the first attempt.
-        m_failed = true;
+    auto code = urlErrorCode(error);
+    if (!m_tlsRetryURI.empty() && code == net::URLError::Cancelled && m_tlsRetries < MaxTLSRetries) {
+        // WebKit dropped the retry while it finished off the first attempt: once more.
+        retryAfterTLSCheck();
         return TRUE;
     }
+    if (code == net::URLError::Cancelled && !m_stopRequested) {
+        // WebKit ends provisional loads that a newer navigation replaced (or that move to
+        // another content process) as cancelled; only a stop the application asked for is a
+        // failure of the page. When nothing took the cancelled load's place, it starts again.
+        m_failed = true;
+        if (uri == m_requestedURI && m_cancelRetries < MaxTLSRetries) {
+            ++m_cancelRetries;
+            if (!m_loadToken.active())
+                m_loadToken = dispatch::BackgroundWork::hold();
+            auto* page = new std::weak_ptr<Page>(weak_from_this());
+            GSource* source = g_timeout_source_new(50);
+            g_source_set_callback(source,
+                [](gpointer data) -> gboolean {
+                    auto page = static_cast<std::weak_ptr<Page>*>(data)->lock();
+                    if (page && page->m_view && !page->m_inLoad && !page->m_requestedURI.empty()) {
+                        auto* request = webkit_uri_request_new(page->m_requestedURI.c_str());
+                        page->m_retryingRequest = true;
+                        page->m_tlsRetryStarting = true; // its start is no new start
+
+                        webkit_web_view_load_request(page->m_view, request);
+                        g_object_unref(request);
+                    } else if (page && !page->m_inLoad) {
+                        page->endLoad();
+                    }
+                    return G_SOURCE_REMOVE;
+                },
+                page, [](gpointer data) { delete static_cast<std::weak_ptr<Page>*>(data); });
+            g_source_attach(source, WebEngine::shared().mainContext());
+            g_source_unref(source);
+        }
+        return TRUE;
+    }
+    m_stopRequested = false;
     m_failed = true;
-    auto code = urlErrorCode(error);
+    m_tlsRetryURI.clear();
+    m_tlsRetryStarting = false;
     if (code == 0)
         return TRUE;
     auto failure = net::URLError::make(code, std::string(error->message), uri);
@@ -442,25 +501,71 @@ bool Page::tlsFailed(const std::string& uri, void* certificatePointer, unsigned 
 {
     auto* certificate = G_TLS_CERTIFICATE(certificatePointer);
     m_failed = true;
-    if (m_tlsRetryURI != uri && trustedByApplication(uri, certificate)) {
+    if (m_tlsRetries < MaxTLSRetries && trustedByApplication(uri, certificate)) {
         // Trusted by the application's own authorities: WebKit is told to accept this
         // certificate for the host, and the load starts again.
         GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
         if (parsed) {
             webkit_web_context_allow_tls_certificate_for_host(WebEngine::shared().context(), certificate, g_uri_get_host(parsed));
             g_uri_unref(parsed);
+            if (m_tlsRetryURI != uri)
+                m_tlsRetries = 0;
             m_tlsRetryURI = uri;
-            m_tlsRetryStarting = true;
-            auto* request = webkit_uri_request_new(uri.c_str());
-            webkit_web_view_load_request(m_view, request);
-            g_object_unref(request);
+            retryAfterTLSCheck();
             return TRUE;
         }
     }
     m_tlsRetryURI.clear();
+    m_tlsRetryStarting = false;
     auto failure = net::URLError::make(certificateErrorCode(flags), "The server's certificate is not trusted", uri);
     toMain([failure](WebView& view) { view.pageDidFail(failure); });
     return TRUE;
+}
+
+void Page::retryAfterTLSCheck()
+{
+    ++m_tlsRetries;
+    m_tlsRetryStarting = true;
+    if (!m_loadToken.active())
+        m_loadToken = dispatch::BackgroundWork::hold();
+    // Started from the loop, once WebKit has finished off the failed attempt (a load started
+    // inside its failure signal can be cancelled with it); a little later on each further try,
+    // so that the accepted certificate has reached the network process.
+    auto* page = new std::weak_ptr<Page>(weak_from_this());
+    GSource* source = g_timeout_source_new(10 * m_tlsRetries);
+    g_source_set_callback(source,
+        [](gpointer data) -> gboolean {
+            if (auto page = static_cast<std::weak_ptr<Page>*>(data)->lock(); page && page->m_view && !page->m_tlsRetryURI.empty()) {
+                auto* request = webkit_uri_request_new(page->m_tlsRetryURI.c_str());
+                webkit_web_view_load_request(page->m_view, request);
+                g_object_unref(request);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        page, [](gpointer data) { delete static_cast<std::weak_ptr<Page>*>(data); });
+    g_source_attach(source, WebEngine::shared().mainContext());
+    g_source_unref(source);
+}
+
+void Page::webProcessTerminated(int reason)
+{
+    std::fprintf(stderr, "web: the page's web content process ended (%s)\n",
+        reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "ended");
+    if (!m_view || reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+        return;
+    // The page is loaded once more in a new process; a second loss in a row is the page's failure.
+    const char* uri = webkit_web_view_get_uri(m_view);
+    if (!m_reloadedAfterLoss && uri && *uri) {
+        m_reloadedAfterLoss = true;
+        if (!m_loadToken.active())
+            m_loadToken = dispatch::BackgroundWork::hold();
+        webkit_web_view_reload(m_view);
+        return;
+    }
+    m_inLoad = false;
+    auto failure = net::URLError::make(net::URLError::NetworkConnectionLost, "The page's content process ended", uri ? uri : "");
+    toMain([failure](WebView& view) { view.pageDidFail(failure); });
+    endLoad();
 }
 
 void Page::endLoad()

@@ -64,6 +64,7 @@ public:
     bool loadFailed(const std::string& uri, const void* error);
     bool tlsFailed(const std::string& uri, void* certificate, unsigned flags);
     void stateChanged();
+    void webProcessTerminated(int reason);
     void frameArrived(void* sharedMemoryBuffer);
 
 private:
@@ -71,6 +72,7 @@ private:
     void startSettling();
     bool settleTick();
     void endLoad();
+    void retryAfterTLSCheck();
     void fitToWidth();
 
     std::weak_ptr<WebView> m_owner;
@@ -83,10 +85,18 @@ private:
     int m_width { 0 };
     bool m_inLoad { false };
     bool m_failed { false };
+    bool m_reloadedAfterLoss { false };
+    bool m_stopRequested { false };
     // A load retried after its certificate checked out against the application's authorities:
     // it is neither asked about again nor reported as a new start.
     std::string m_tlsRetryURI;
     bool m_tlsRetryStarting { false };
+    int m_tlsRetries { 0 };
+    // The address the application asked for last, until it has loaded: a load of it that WebKit
+    // cancels without anything taking its place starts again (a few times).
+    std::string m_requestedURI;
+    int m_cancelRetries { 0 };
+    bool m_retryingRequest { false };
     dispatch::BackgroundWork::Token m_loadToken;
     // Held from the end of a load until painting has settled (a frame, then a short quiet).
     dispatch::BackgroundWork::Token m_settleToken;

@@ -301,7 +301,11 @@ TEST_F(WebViewTest, TheRenderedFrameShowsThePageAtScreenScale)
                                           "<div style='width:100px;height:50px;background:#0000ff'></div></body></html>"));
     load(url("/colours"));
     ASSERT_TRUE(finishLoads(1));
-    ASSERT_TRUE(waitFor([&] { return view->frameCount() > 0; }));
+    // The engine may show a frame or two before the page's own.
+    ASSERT_TRUE(waitFor([&] {
+        auto frame = view->layer()->contents();
+        return frame && frame->colorAt(740, 1300) == gfx::Color(1, 0, 0);
+    }));
 
     auto frame = view->layer()->contents();
     ASSERT_TRUE(frame);
