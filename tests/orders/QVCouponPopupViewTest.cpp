@@ -2,6 +2,8 @@
 #include "orders/QVCouponPopupView.h"
 #include "platform/kit/Popup.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 #include "tests/ui/Screenshot.h"
@@ -41,6 +43,7 @@ protected:
     void TearDown() override
     {
         kit::Popup::dismissAllPopups(false);
+        ui::Keyboard::shared().resetForTesting();
         window.reset();
         ui::Application::sharedApplication()->resetForTesting();
         VirtualClockFixture::TearDown();
@@ -167,8 +170,13 @@ TEST_F(QVCouponPopupViewTest, ElementsAScriptGetsWrongLeaveTheirLabelsBlank)
 
 TEST_F(QVCouponPopupViewTest, TheButtonAndTheDimCloseItButTheCardDoesNot)
 {
+    // Showing the card first ends any editing.
+    auto field = ui::TextField::create({ 20, 600, 200, 30 });
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
     auto popup = QVCouponPopupView::initWithCouponData(coupons(TwoCoupons));
     auto container = shown(popup);
+    EXPECT_FALSE(field->isFirstResponder());
     ASSERT_TRUE(container);
     auto card = popup->frame();
     // On the card and on its list: it stays.
