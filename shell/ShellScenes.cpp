@@ -3,6 +3,7 @@
 #include "account/AccountScenes.h"
 #include "account/QVSelfController.h"
 #include "cart/CartScenes.h"
+#include "cart/QVShopCarController.h"
 #include "catalogue/CatalogueScenes.h"
 #include "home/HomeScenes.h"
 #include "hybrid/HybridScenes.h"
@@ -59,6 +60,7 @@ void registerApplicationScenes()
     registerOrdersScenes();
     registerCatalogueScenes();
     registerCartScenes();
+    QVShopCarController::setSharedCart([] { return QVManageViewModel::shareObject()->shopCarViewModel(); });
     registerHomeScenes();
     registerHybridScenes();
 }

@@ -1,5 +1,6 @@
 // Draws the cart's artwork into resources/images (all at @2x): the goods picture placeholder
-// shown until a picture arrives, and the gift icon of the cart's activity rows.
+// shown until a picture arrives, the gift icon of the cart's activity rows, the round select
+// marks, the empty cart's picture and the stamp over goods that cannot be bought.
 //
 //   tools/artwork/draw-cart-images   (builds this file against cairo and runs it)
 
@@ -112,6 +113,90 @@ void giftIcon()
     });
 }
 
+// 22 x 22 points: a red disc with a white tick (selected) and a grey ring (not selected).
+void selectMarks()
+{
+    image("selected", 22, 22, [](cairo_t* cr) {
+        setColor(cr, hex(0xED0A3A));
+        cairo_arc(cr, 11, 11, 9, 0, 2 * M_PI);
+        cairo_fill(cr);
+        setColor(cr, hex(0xFFFFFF));
+        cairo_set_line_width(cr, 1.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, 6.5, 11.2);
+        cairo_line_to(cr, 9.6, 14.2);
+        cairo_line_to(cr, 15.5, 8);
+        cairo_stroke(cr);
+    });
+    image("unselected", 22, 22, [](cairo_t* cr) {
+        setColor(cr, hex(0xB4B8BE));
+        cairo_set_line_width(cr, 1.2);
+        cairo_arc(cr, 11, 11, 8.6, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    });
+}
+
+// 120 x 100 points: a grey shopping cart with two wheels.
+void emptyCar()
+{
+    image("EmptyCar", 120, 100, [](cairo_t* cr) {
+        const Rgba grey = hex(0xC8CBD0);
+        setColor(cr, grey);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, 14, 18);
+        cairo_line_to(cr, 28, 18);
+        cairo_line_to(cr, 40, 66);
+        cairo_line_to(cr, 94, 66);
+        cairo_line_to(cr, 104, 30);
+        cairo_line_to(cr, 32, 30);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 2.5);
+        for (double x : { 52.0, 68.0, 84.0 }) {
+            cairo_move_to(cr, x, 34);
+            cairo_line_to(cr, x - 2, 62);
+        }
+        cairo_move_to(cr, 36, 48);
+        cairo_line_to(cr, 99, 48);
+        cairo_stroke(cr);
+        cairo_arc(cr, 46, 80, 6, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_arc(cr, 88, 80, 6, 0, 2 * M_PI);
+        cairo_fill(cr);
+    });
+}
+
+// 56 x 56 points: a grey round stamp, a double ring crossed by a bar, laid over the picture of
+// goods that cannot be bought.
+void failureStamp()
+{
+    image("Failure", 56, 56, [](cairo_t* cr) {
+        const Rgba grey = hex(0x8A8F96, 0.85);
+        setColor(cr, grey);
+        cairo_set_line_width(cr, 2.5);
+        cairo_arc(cr, 28, 28, 25, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 1.2);
+        cairo_arc(cr, 28, 28, 20.5, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 28, 28);
+        cairo_rotate(cr, -M_PI / 8);
+        roundedRect(cr, -24, -6, 48, 12, 2);
+        cairo_fill(cr);
+        setColor(cr, hex(0xFFFFFF));
+        cairo_set_line_width(cr, 1.6);
+        for (double x : { -16.0, -8.0, 0.0, 8.0, 16.0 }) {
+            cairo_move_to(cr, x - 2.5, 0);
+            cairo_line_to(cr, x + 2.5, 0);
+        }
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    });
+}
+
 }
 
 int main(int argc, char** argv)
@@ -123,5 +208,8 @@ int main(int argc, char** argv)
     outputDir = argv[1];
     productPlaceholder();
     giftIcon();
+    selectMarks();
+    emptyCar();
+    failureStamp();
     return 0;
 }
