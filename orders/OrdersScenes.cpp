@@ -1,6 +1,7 @@
 #include "orders/OrdersScenes.h"
 
 #include "orders/FinanceScenes.h"
+#include "orders/OrderScreensScenes.h"
 #include "orders/QVCouponController.h"
 #include "orders/QVGetCouponController.h"
 #include "orders/QVOrderListContainer.h"
@@ -14,4 +15,5 @@ void registerOrdersScenes()
     Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); });
     Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); });
     registerFinanceScenes();
+    registerOrderScreensScenes();
 }
