@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/rx/Command.h"
+#include "platform/rx/Property.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,8 +30,8 @@ public:
         (std::optional<fnd::Date>, saleDate, setSaleDate),
         (std::optional<std::string>, mobileBillId, setMobileBillId),
         (std::optional<std::string>, remark, setRemark),
-        (std::optional<std::string>, status, setStatus),
-        (std::optional<std::string>, payStatus, setPayStatus));
+        (accessor, std::optional<std::string>, status, setStatus),
+        (accessor, std::optional<std::string>, payStatus, setPayStatus));
 
     using PayUrlCommand = rx::Command<fnd::Value, fnd::Value>;
 
@@ -40,6 +41,14 @@ public:
     // Input ignored; one execution at a time. POSTs for the payment page of the bill (billId as it
     // is when executed); its value is the reply's "data" object ("payUrl" or "msg").
     const std::shared_ptr<PayUrlCommand>& fetchPayUrlCMD() const { return m_fetchPayUrlCMD; }
+
+    // The bill's status and pay status; observers hear the current value, then every assignment.
+    std::optional<std::string> status() const { return m_status.get(); }
+    void setStatus(std::optional<std::string> v) { m_status.set(std::move(v)); }
+    rx::Signal<std::optional<std::string>> statusSignal() const { return m_status.signal(); }
+    std::optional<std::string> payStatus() const { return m_payStatus.get(); }
+    void setPayStatus(std::optional<std::string> v) { m_payStatus.set(std::move(v)); }
+    rx::Signal<std::optional<std::string>> payStatusSignal() const { return m_payStatus.signal(); }
 
     // Asks for the bill's status; each reply's "status" and "payStatus" (texts) replace this
     // header's before the reply is passed on. Errors pass unchanged and change nothing.
@@ -56,4 +65,6 @@ private:
     void setupViewModel();
 
     std::shared_ptr<PayUrlCommand> m_fetchPayUrlCMD;
+    rx::Property<std::optional<std::string>> m_status;
+    rx::Property<std::optional<std::string>> m_payStatus;
 };
