@@ -1,6 +1,14 @@
 #include "orders/OrderScreensScenes.h"
 
+#include "orders/QVBillPayController.h"
 #include "orders/QVCouponListController.h"
+#include "orders/QVOrderDetailController.h"
+#include "orders/QVOrderDetailFooterView.h"
+#include "orders/QVOrderHeader.h"
+#include "orders/QVOrderListContainer.h"
+#include "orders/QVOrderListController.h"
+#include "platform/ui/Nib.h"
+#include "platform/web/WebView.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Storyboard.h"
 #include "ui/QVHelper.h"
@@ -71,10 +79,235 @@ void loadCouponListView(ui::ViewController& controller, ui::View& view)
     list.setCouponSelectedLabel(label);
 }
 
+
+// The order list: the tab strip under the bar and the pages below it.
+void loadOrderListContainerView(ui::ViewController& controller, ui::View& view)
+{
+    auto& container = dynamic_cast<QVOrderListContainer&>(controller);
+    view.setBackgroundColor(C3());
+    auto tags = QVSegmentTag::create({ 0, 0, view.bounds().width(), 44 });
+    tags->setBackgroundColor(C0());
+    view.addSubview(tags);
+    tags->makeConstraints([](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+        m.height.equalTo(44);
+    });
+    auto area = ui::View::create({ 0, 44, view.bounds().width(), view.bounds().height() - 44 });
+    area->setBackgroundColor(C3());
+    area->setClipsToBounds(true);
+    view.addSubview(area);
+    area->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.top.equalTo(tags, ui::LayoutAttribute::Bottom);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    });
+    container.setSegmentTag(tags);
+    container.setContainer(area);
+}
+
+// A page of the order list: the table over the whole page.
+void loadOrderListView(ui::ViewController& controller, ui::View& view)
+{
+    auto& page = dynamic_cast<QVOrderListController&>(controller);
+    view.setBackgroundColor(C3());
+    auto table = ui::TableView::create(view.bounds());
+    table->setBackgroundColor(C3());
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    view.addSubview(table);
+    table->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    page.setOrderTable(table);
+}
+
+// A spinner's box of 40 points centred on the view.
+std::shared_ptr<ui::View> progressBox(ui::View& view)
+{
+    auto box = ui::View::create({ view.bounds().width() / 2 - 20, view.bounds().height() / 2 - 20, 40, 40 });
+    box->setUserInteractionEnabled(false);
+    view.addSubview(box);
+    box->makeConstraints([](ui::ConstraintMaker& m) {
+        m.center.equalToSuperview();
+        m.width.equalTo(40);
+        m.height.equalTo(40);
+    });
+    return box;
+}
+
+// The order detail: the table above the bottom bar (total and pay status on the left, the
+// buttons on the right), the failure view over the table and the spinner in the middle.
+void loadOrderDetailView(ui::ViewController& controller, ui::View& view)
+{
+    auto& detail = dynamic_cast<QVOrderDetailController&>(controller);
+    view.setBackgroundColor(C3());
+
+    auto footer = QVOrderDetailFooterView::create({ 0, view.bounds().height() - 49, view.bounds().width(), 49 });
+    footer->setBackgroundColor(C0());
+    view.addSubview(footer);
+    footer->makeConstraints([](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.height.equalTo(49);
+    });
+    auto top = ui::View::create();
+    top->setBackgroundColor(C4());
+    footer->addSubview(top);
+    top->makeConstraints([](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+        m.height.equalTo(0.5);
+    });
+    auto bottom = ui::View::create();
+    footer->addSubview(bottom);
+    bottom->makeConstraints([](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.height.equalTo(0);
+    });
+    auto amount = ui::Label::create();
+    amount->setFont(F5());
+    amount->setTextColor(C7());
+    footer->addSubview(amount);
+    amount->makeConstraints([](ui::ConstraintMaker& m) {
+        m.left.equalToSuperview().offset(15);
+        m.centerY.equalToSuperview();
+    });
+    auto payStatus = ui::Label::create();
+    payStatus->setFont(F3());
+    payStatus->setTextColor(C5());
+    footer->addSubview(payStatus);
+    payStatus->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.left.equalTo(amount, ui::LayoutAttribute::Right).offset(12);
+        m.centerY.equalToSuperview();
+    });
+    auto button = [&](const char* title, gfx::Color background) {
+        auto b = ui::Button::create();
+        b->setTitle(std::string(title));
+        b->titleLabel()->setFont(F5());
+        b->setTitleColor(C0());
+        b->setBackgroundImage(colorToImage(background));
+        b->setHidden(true);
+        footer->addSubview(b);
+        b->makeConstraints([](ui::ConstraintMaker& m) {
+            m.attributes({ ui::LayoutAttribute::Right, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
+            m.width.equalTo(110);
+        });
+        return b;
+    };
+    auto cancel = button("取消订单", C5());
+    auto pay = button("立即支付", C7());
+    auto remark = ui::Label::create();
+    footer->addSubview(remark);
+    remark->setHidden(true);
+    footer->setTopView(top);
+    footer->setBottomView(bottom);
+    footer->setPayAmountLab(amount);
+    footer->setPayStatusLab(payStatus);
+    footer->setCancelBtn(cancel);
+    footer->setPayBtn(pay);
+    footer->setRemarkLabel(remark);
+
+    auto table = ui::TableView::create(view.bounds(), ui::TableViewStyle::Grouped);
+    table->setBackgroundColor(C3());
+    view.addSubview(table);
+    table->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+        m.bottom.equalTo(footer, ui::LayoutAttribute::Top);
+    });
+    auto reload = ui::View::create(view.bounds());
+    reload->setBackgroundColor(C3());
+    reload->setHidden(true);
+    view.addSubview(reload);
+    reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+
+    detail.setOrderDetailTable(table);
+    detail.setDetailFooterView(footer);
+    detail.setReloadView(reload);
+    detail.setProgressContainer(progressBox(view));
+}
+
+// The nib "QVOrderHeader": supplier and status on the first line, the date and the number below.
+std::vector<std::shared_ptr<fnd::Object>> buildOrderHeader(const std::shared_ptr<fnd::Object>&)
+{
+    auto header = QVOrderHeader::create();
+    auto& content = *header->contentView();
+    content.setBackgroundColor(C0());
+    auto label = [&](gfx::Font font, gfx::Color color) {
+        auto l = ui::Label::create();
+        l->setFont(font);
+        l->setTextColor(color);
+        content.addSubview(l);
+        return l;
+    };
+    auto agent = label(F5(), C6());
+    agent->makeConstraints([](ui::ConstraintMaker& m) {
+        m.left.equalToSuperview().offset(15);
+        m.right.equalToSuperview().offset(-100);
+        m.top.equalToSuperview().offset(14);
+    });
+    auto status = label(F3(), C7());
+    status->setTextAlignment(gfx::TextAlignment::Right);
+    status->makeConstraints([](ui::ConstraintMaker& m) {
+        m.right.equalToSuperview().offset(-15);
+        m.top.equalToSuperview().offset(14);
+        m.width.equalTo(90);
+    });
+    auto date = label(F2(), C5());
+    date->makeConstraints([](ui::ConstraintMaker& m) {
+        m.left.equalToSuperview().offset(15);
+        m.top.equalToSuperview().offset(44);
+    });
+    auto number = label(F2(), C5());
+    number->makeConstraints([](ui::ConstraintMaker& m) {
+        m.left.equalToSuperview().offset(15);
+        m.top.equalToSuperview().offset(66);
+    });
+    auto line = ui::View::create();
+    line->setBackgroundColor(C3());
+    content.addSubview(line);
+    line->makeConstraints([](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.height.equalTo(0.5);
+    });
+    header->setAgentLab(agent);
+    header->setStatusLab(status);
+    header->setDateLab(date);
+    header->setOrderLab(number);
+    header->awakeFromNib();
+    return { header };
+}
+
+// The payment page: the web view below the bar, the failure view over it and the spinner in
+// the middle.
+void loadBillPayView(ui::ViewController& controller, ui::View& view)
+{
+    auto& pay = dynamic_cast<QVBillPayController&>(controller);
+    view.setBackgroundColor(C0());
+    auto content = ui::View::create(view.bounds());
+    content->setBackgroundColor(C0());
+    view.addSubview(content);
+    std::shared_ptr<ui::Constraint> top;
+    content->makeConstraints([&](ui::ConstraintMaker& m) {
+        top = m.top.equalToSuperview().constraint();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    });
+    auto web = web::WebView::create(content->bounds());
+    content->addSubview(web);
+    web->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    auto reload = ui::View::create(content->bounds());
+    reload->setBackgroundColor(C3());
+    reload->setHidden(true);
+    content->addSubview(reload);
+    reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    pay.setViewTopCons(top);
+    pay.setWebView(web);
+    pay.setReloadView(reload);
+    pay.setProgressContainer(progressBox(*content));
+}
+
 }
 
 void registerOrderScreensScenes()
 {
     using ui::Storyboard;
     Storyboard::registerScene("UserCenter", "QVCouponListController", [] { return QVCouponListController::create(); }, loadCouponListView);
+    Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); }, loadOrderListContainerView);
+    Storyboard::registerScene("UserCenter", "QVOrderListController", [] { return QVOrderListController::create(); }, loadOrderListView);
+    Storyboard::registerScene("UserCenter", "QVOrderDetailController", [] { return QVOrderDetailController::create(); }, loadOrderDetailView);
+    Storyboard::registerScene("UserCenter", "QVBillPayController", [] { return QVBillPayController::create(); }, loadBillPayView);
+    ui::Nib::registerNib("QVOrderHeader", buildOrderHeader);
 }

@@ -4,7 +4,6 @@
 #include "orders/OrderScreensScenes.h"
 #include "orders/QVCouponController.h"
 #include "orders/QVGetCouponController.h"
-#include "orders/QVOrderListContainer.h"
 #include "platform/ui/Storyboard.h"
 
 void registerOrdersScenes()
@@ -12,7 +11,6 @@ void registerOrdersScenes()
     using ui::Storyboard;
     Storyboard::registerScene("PromoteSales", "QVGetCouponController", [] { return QVGetCouponController::create(); },
         QVGetCouponController::loadSceneView);
-    Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); });
     Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); });
     registerFinanceScenes();
     registerOrderScreensScenes();

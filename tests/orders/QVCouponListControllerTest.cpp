@@ -2,6 +2,7 @@
 #include "orders/QVCouponCell.h"
 #include "orders/QVCouponListController.h"
 #include "orders/QVCouponViewModel.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/kit/BannerMessage.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/ui/Application.h"
