@@ -1,6 +1,10 @@
 #include "orders/OrderScreensScenes.h"
 #include "orders/QVBillPayController.h"
 #include "orders/QVBillPayDelegate.h"
+#include "orders/QVOderMainInfoCell.h"
+#include "orders/QVOrderListContainer.h"
+#include "orders/QVOrderListController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/dispatch/BackgroundWork.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/kit/BannerMessage.h"
@@ -341,4 +345,73 @@ TEST_F(QVBillPayTest, AFailedLoadShowsTheFailureViewAndReloadAsksAgain)
     pay->onCancelAction();
     advance(1);
     EXPECT_EQ(calls->log, std::vector<std::string> { "cancel" });
+}
+
+namespace {
+
+// The order list with the payment page over the loopback store, which also serves the
+// payment pages.
+class PayFromTheListTest : public QVBillPayTest {
+protected:
+    void SetUp() override
+    {
+        QVBillPayTest::SetUp();
+        for (auto key : { "all", "waitCheck", "checked", "finish" })
+            server->route("GET", "/api/bill/main/list/" + std::string(key),
+                Reply::json(R"({"data":{"code":200,"total":1,"bills":[{"billId":5,"agentName":"供应商5","code":"DD5","total":56,)"
+                            R"("saleDate":"2016-05-03 08:00:00","status":"approve","payStatus":"wait"}]}})"));
+    }
+};
+
+}
+
+TEST_F(PayFromTheListTest, PayingAnApprovedBillEndsWithThePaidLabel)
+{
+    server->route("GET", "/pay/5",
+        page("<html><body style='margin:0'><a id='pay' href='cratemill://onBillPayResult?orderNo=DD5&success=true' "
+             "style='display:block;height:80px;background:#2a6'>确认支付</a></body></html>"));
+    replyWithAddress(R"(,"payUrl":")" + url("/pay/5") + "\"");
+    server->route("GET", "/api/bill/status/5", Reply::json(R"({"data":{"code":200,"status":"approve","payStatus":"success"}})"));
+
+    auto router = QVBaseViewController::controllerWithViewModel<QVOrderListContainer>(nullptr, "UserCenter");
+    ASSERT_TRUE(router);
+    router->setOriType("checked");
+    auto navigation = ui::NavigationController::create(router);
+    window->setRootViewController(navigation);
+    window->layoutIfNeeded();
+    drain();
+    advance(1);
+    drain();
+    window->layoutIfNeeded();
+    auto page = std::dynamic_pointer_cast<QVOrderListController>(router->pageViewController()->viewControllers().back());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->viewModel()->status(), "checked");
+    auto card = std::dynamic_pointer_cast<QVOderMainInfoCell>(page->orderTable()->cellForRowAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(card);
+    ASSERT_FALSE(card->payBtn()->isHidden());
+
+    card->payBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    advance(1);
+    auto pay = std::dynamic_pointer_cast<QVBillPayController>(page->presentedViewController());
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(loaded(*pay, url("/pay/5")));
+    // The page has finished loading and drawn, so a tap reaches its link.
+    ASSERT_TRUE(waitFor([&] { return pay->m_isShowOrderInfo && pay->webView()->frameCount() > 0; }));
+    script(*pay, "0");
+    // A tap on the pay link.
+    window->tap(window->convertPointFromView({ 100, 40 }, pay->webView()));
+    ASSERT_TRUE(waitFor([&] { return pay->isBeingDismissed(); }));
+    advance(1);
+    EXPECT_FALSE(page->presentedViewController());
+    for (int i = 0; i < 3; ++i) {
+        drain();
+        advance(1);
+    }
+    EXPECT_EQ(server->requestsTo("/api/bill/status/5").size(), 1u);
+    window->layoutIfNeeded();
+    card = std::dynamic_pointer_cast<QVOderMainInfoCell>(page->orderTable()->cellForRowAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->payLabel()->isHidden()) << "paid";
+    EXPECT_TRUE(card->payBtn()->isHidden());
+    window->setRootViewController(root);
 }
