@@ -23,22 +23,31 @@ void QVWebProgressBar::setProgress(double progress, bool animated)
     progress = std::clamp(progress, 0.0, 1.0);
     bool growing = progress > m_progress;
     m_progress = progress;
-    auto bar = m_bar;
+    // The animations are kept by the bar's own layer: they hold it weakly.
+    std::weak_ptr<ui::View> weakBar = m_bar;
     double width = bounds().width() * progress;
     double height = bounds().height();
-    auto grow = [bar, width, height] {
-        bar->setFrame({ 0, 0, width, height });
-        bar->setAlpha(1);
+    auto grow = [weakBar, width, height] {
+        if (auto bar = weakBar.lock()) {
+            bar->setFrame({ 0, 0, width, height });
+            bar->setAlpha(1);
+        }
     };
     if (animated && growing)
         View::animate(0.1, grow);
     else
         grow();
     if (progress >= 1.0) {
-        View::animate(animated ? 0.27 : 0, 0.1, {}, [bar] { bar->setAlpha(0); }, [bar](bool finished) {
-            if (finished)
-                bar->setFrame({ 0, 0, 0, bar->frame().height() });
-        });
+        View::animate(
+            animated ? 0.27 : 0, 0.1, {},
+            [weakBar] {
+                if (auto bar = weakBar.lock())
+                    bar->setAlpha(0);
+            },
+            [weakBar](bool finished) {
+                if (auto bar = weakBar.lock(); bar && finished)
+                    bar->setFrame({ 0, 0, 0, bar->frame().height() });
+            });
     }
 }
 
