@@ -2,6 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/kit/CaptureDevice.h"
+#include "platform/kit/GstCameraSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
 #include "shell/ShellScenes.h"
@@ -41,6 +43,10 @@ void sayNoDisplay(const std::string& reason)
 
 int applicationMain(int, char**)
 {
+    // The camera, when this machine has one: found now, running only while a screen shows it.
+    auto camera = kit::GstCameraSource::fromEnvironment();
+    camera->install(kit::CaptureDevice::video());
+
     // The first frame drawn into a PNG instead of a window (no display needed).
     if (const char* png = std::getenv("CRATEMILL_FIRST_FRAME_PNG"); png && *png) {
         auto& loop = dispatch::RunLoop::main();

@@ -84,6 +84,34 @@ void CaptureDevice::setFrameSource(FrameSource source)
     m_frameSource = std::move(source);
 }
 
+void CaptureDevice::startRunning()
+{
+    RunningHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_runningHandler;
+    }
+    if (handler)
+        handler(true);
+}
+
+void CaptureDevice::stopRunning()
+{
+    RunningHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        handler = m_runningHandler;
+    }
+    if (handler)
+        handler(false);
+}
+
+void CaptureDevice::setRunningHandler(RunningHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_runningHandler = std::move(handler);
+}
+
 void CaptureDevice::resetForTesting()
 {
     std::lock_guard lock(m_mutex);
@@ -91,6 +119,7 @@ void CaptureDevice::resetForTesting()
     m_userGrantsAccess = false;
     m_available = false;
     m_frameSource = nullptr;
+    m_runningHandler = nullptr;
 }
 
 }

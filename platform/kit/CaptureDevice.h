@@ -42,7 +42,14 @@ public:
     std::shared_ptr<gfx::Image> currentFrame() const;
     void setFrameSource(FrameSource);
 
-    // No camera, not determined, requests refused, no frames.
+    // Consumers of frames (a live view, a scanner) start the camera while they need frames and
+    // stop it when they are done, once each; the camera's owner is told of every start and stop.
+    using RunningHandler = std::function<void(bool start)>;
+    void startRunning();
+    void stopRunning();
+    void setRunningHandler(RunningHandler);
+
+    // No camera, not determined, requests refused, no frames, nobody told of starts and stops.
     void resetForTesting();
 
     CaptureDevice(const CaptureDevice&) = delete;
@@ -55,6 +62,7 @@ private:
     bool m_userGrantsAccess { false };
     bool m_available { false };
     FrameSource m_frameSource;
+    RunningHandler m_runningHandler;
 };
 
 }

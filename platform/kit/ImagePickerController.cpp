@@ -86,8 +86,7 @@ std::shared_ptr<ImagePickerController> ImagePickerController::create()
 
 ImagePickerController::~ImagePickerController()
 {
-    if (m_frameTimer)
-        dispatch::RunLoop::main().cancel(m_frameTimer);
+    stopCapture();
 }
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type)
@@ -339,6 +338,7 @@ void ImagePickerController::startCapture()
 {
     if (m_frameTimer)
         return;
+    CaptureDevice::video().startRunning();
     showFrame();
     std::weak_ptr<ImagePickerController> weak = std::static_pointer_cast<ImagePickerController>(shared_from_this());
     m_frameTimer = dispatch::RunLoop::main().scheduleRepeating(FrameInterval, [weak] {
@@ -353,6 +353,7 @@ void ImagePickerController::stopCapture()
         return;
     dispatch::RunLoop::main().cancel(m_frameTimer);
     m_frameTimer = 0;
+    CaptureDevice::video().stopRunning();
 }
 
 void ImagePickerController::showFrame()

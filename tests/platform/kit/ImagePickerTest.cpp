@@ -293,10 +293,13 @@ TEST_F(ImagePickerTest, TheCameraShowsLiveFramesOnlyWhileOnScreenAndTheShutterTa
     std::vector<std::shared_ptr<gfx::Image>> frames = { gfx::Image::withColor(gfx::Color(255 / 255.0, 0 / 255.0, 0 / 255.0), { 64, 48 }),
         gfx::Image::withColor(gfx::Color(0 / 255.0, 0 / 255.0, 255 / 255.0), { 64, 48 }) };
     camera.setFrameSource([&] { return frames[std::size_t(frame)]; });
+    std::vector<bool> runs;
+    camera.setRunningHandler([&](bool start) { runs.push_back(start); });
 
     auto picker = present(ImagePickerSourceType::Camera);
     EXPECT_EQ(picker->navigationBar()->topItem()->title(), "拍照");
     EXPECT_TRUE(picker->isCapturing());
+    EXPECT_EQ(runs, std::vector<bool> { true }) << "the camera starts as the live view shows";
     EXPECT_EQ(picker->previewView()->image(), frames[0]);
     frame = 1;
     advance(ImagePickerController::FrameInterval * 1.5);
@@ -310,10 +313,15 @@ TEST_F(ImagePickerTest, TheCameraShowsLiveFramesOnlyWhileOnScreenAndTheShutterTa
     ASSERT_EQ(recorder->picked.size(), 1u);
     EXPECT_EQ(recorder->picked[0], frames[1]);
     EXPECT_FALSE(picker->isCapturing()) << "the camera stops once the picker is gone";
+    EXPECT_EQ(runs, (std::vector<bool> { true, false }));
 
     // No frame: the shutter takes nothing.
     camera.setFrameSource({});
     auto second = present(ImagePickerSourceType::Camera);
     second->takePicture();
     EXPECT_EQ(recorder->picked.size(), 1u);
+    second.reset();
+    host->dismissViewController(false);
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(runs, (std::vector<bool> { true, false, true, false })) << "every start is matched by a stop";
 }
