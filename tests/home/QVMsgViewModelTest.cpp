@@ -49,4 +49,41 @@ TEST_F(QVMsgViewModelTest, TheCheckFollowsTheUnreadCountAndAFailureKeepsTheLastA
     EXPECT_EQ(server->requestsTo("/api/push/remind").size(), std::size(cases));
 }
 
+TEST_F(QVMsgViewModelTest, OneCheckRunsAtATimeAndTheCommandDoesNotKeepTheModelAlive)
+{
+    auto gate = server->hold("GET", "/api/push/remind", Reply::json(R"({"data":{"code":200,"newMesNum":2}})"));
+    auto msg = QVMsgViewModel::create();
+    auto command = msg->checkIfHaveMsgCommand();
+    EXPECT_EQ(msg->checkIfHaveMsgCommand(), command); // made once, on first use
+
+    auto first = receive(command->execute());
+    ASSERT_TRUE(gate->waitForArrival());
+    EXPECT_TRUE(command->isExecuting());
+    auto second = receive(command->execute());
+    EXPECT_TRUE(second->ended());
+    EXPECT_TRUE(second->error); // refused while the first runs
+    EXPECT_FALSE(first->ended());
+
+    gate->release();
+    ASSERT_TRUE(finish(first));
+    EXPECT_FALSE(first->error);
+    EXPECT_TRUE(msg->haveMsg());
+    EXPECT_FALSE(command->isExecuting());
+    EXPECT_EQ(server->requestsTo("/api/push/remind").size(), 1u);
+
+    // After the first ended, a new check runs.
+    server->route("GET", "/api/push/remind", Reply::json(R"({"data":{"code":200,"newMesNum":0}})"));
+    auto third = receive(command->execute());
+    ASSERT_TRUE(finish(third));
+    EXPECT_FALSE(msg->haveMsg());
+    EXPECT_EQ(server->requestsTo("/api/push/remind").size(), 2u);
+
+    std::weak_ptr<QVMsgViewModel> weak = msg;
+    msg.reset();
+    EXPECT_TRUE(weak.expired());
+    auto orphan = receive(command->execute());
+    ASSERT_TRUE(finish(orphan)); // still runs; nobody left to update
+    EXPECT_FALSE(orphan->error);
+}
+
 }
