@@ -2,6 +2,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 
 #include <SDL.h>
@@ -89,6 +90,19 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
         return nullptr;
     }
     SDL_StartTextInput();
+    ui::Pasteboard::generalPasteboard().setStore({
+        [] {
+            std::optional<std::string> text;
+            if (SDL_HasClipboardText()) {
+                char* raw = SDL_GetClipboardText();
+                if (raw)
+                    text = std::string(raw);
+                SDL_free(raw);
+            }
+            return text;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+    });
     std::shared_ptr<WindowHost> host(new WindowHost());
     host->m_window = std::move(window);
     host->m_sdlWindow = sdl;
@@ -104,6 +118,7 @@ WindowHost::~WindowHost()
     stop();
     if (m_sdlWindow) {
         SDL_StopTextInput();
+        ui::Pasteboard::generalPasteboard().setStore({});
         SDL_DestroyWindow(m_sdlWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
