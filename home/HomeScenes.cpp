@@ -2,6 +2,7 @@
 
 #include "home/QVHomePageController.h"
 #include "home/QVIntroController.h"
+#include "home/SAShareView.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -15,4 +16,5 @@ void registerHomeScenes()
     });
     ui::Storyboard::registerScene("Home", "QVHomePageController", [] { return QVHomePageController::create(); });
     fnd::ClassRegistry::shared().registerClass<QVIntroController>();
+    registerShareSheetNibs();
 }
