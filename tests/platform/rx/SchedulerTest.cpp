@@ -207,7 +207,11 @@ TEST_F(SchedulerTest, BackgroundTimersFollowTheVirtualClock)
     ASSERT_TRUE(runUntil([&] { return ticks == 1; }, 1));
     advance(300);
     ASSERT_TRUE(runUntil([&] { return ticks == 2; }, 1));
-    advance(600);
+    // One period at a time: a jump over two periods releases the second tick only when the first
+    // has run on its worker, which may be after the jump has ended.
+    advance(300);
+    ASSERT_TRUE(runUntil([&] { return ticks == 3; }, 1));
+    advance(300);
     ASSERT_TRUE(runUntil([&] { return ticks == 4; }, 1));
     ticking->dispose();
     advance(900);
