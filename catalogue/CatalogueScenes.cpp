@@ -4,6 +4,7 @@
 #include "catalogue/QVExtendSearchController.h"
 #include "catalogue/QVFavoritesGoodsesController.h"
 #include "catalogue/ScanBarController.h"
+#include "catalogue/SearchScenes.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -20,4 +21,5 @@ void registerCatalogueScenes()
     Storyboard::registerScene("Search", "QVExtendSearchController", [] { return QVExtendSearchController::create(); });
     Storyboard::registerScene("Product", "QVFavoritesGoodsesController", [] { return QVFavoritesGoodsesController::create(); });
     fnd::ClassRegistry::shared().registerClass<ScanBarController>();
+    registerSearchScenes();
 }

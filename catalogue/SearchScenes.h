@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the search screens: the search history of "PromoteSales".
+void registerSearchScenes();
