@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueScenes.h"
 
+#include "catalogue/ProductListScenes.h"
 #include "catalogue/QVCategoryV2Controller.h"
 #include "catalogue/QVExtendSearchController.h"
 #include "catalogue/QVFavoritesGoodsesController.h"
@@ -22,4 +23,5 @@ void registerCatalogueScenes()
     Storyboard::registerScene("Product", "QVFavoritesGoodsesController", [] { return QVFavoritesGoodsesController::create(); });
     fnd::ClassRegistry::shared().registerClass<ScanBarController>();
     registerSearchScenes();
+    registerProductListScenes();
 }
