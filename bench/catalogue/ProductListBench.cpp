@@ -51,10 +51,9 @@ fnd::Value goodsPage()
     static const char* const titles[] = { "农夫山泉饮用天然水550ml×24瓶 整箱装", "康师傅红烧牛肉面五连包", "统一冰红茶柠檬味500ml×15瓶",
         "可口可乐经典装330ml罐装 24听 夏日畅饮限定包装", "旺旺雪饼原味大礼包520g", "金龙鱼黄金比例食用调和油5L" };
     static const char* const types[] = { "normal", "special_offer", "sales_free", "special_offer" };
-    std::vector<fnd::Value> goodses;
-    goodses.reserve(GoodsCount);
+    fnd::Value goodses = fnd::Value::array();
     for (int i = 0; i < GoodsCount; ++i) {
-        goodses.push_back(fnd::Value::dictionary({
+        goodses.append(fnd::Value::dictionary({
             { "goodsId", 100000 + i },
             { "title", std::string(titles[i % 6]) + " 第" + std::to_string(i) + "款" },
             { "price", 45.5 + i % 17 },
@@ -68,7 +67,7 @@ fnd::Value goodsPage()
             { "isCollected", i % 3 == 0 },
         }));
     }
-    return fnd::Value::dictionary({ { "goodses", fnd::Value::array(std::move(goodses)) } });
+    return fnd::Value::dictionary({ { "goodses", std::move(goodses) } });
 }
 
 // Thumbnails as decoded pictures of 90 points at scale 2, put in the memory cache.
