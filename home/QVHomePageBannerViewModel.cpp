@@ -1,0 +1,3 @@
+#include "home/QVHomePageBannerViewModel.h"
+
+CM_DEFINE_CLASS(QVHomePageBannerViewModel)

@@ -1,0 +1,3 @@
+#include "home/QVHomePageCellBannerViewModel.h"
+
+CM_DEFINE_CLASS(QVHomePageCellBannerViewModel)
