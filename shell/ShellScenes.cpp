@@ -6,6 +6,7 @@
 #include "cart/QVShopCarController.h"
 #include "catalogue/CatalogueScenes.h"
 #include "home/HomeScenes.h"
+#include "home/QVHomePageController.h"
 #include "hybrid/HybridScenes.h"
 #include "orders/OrdersScenes.h"
 #include "platform/foundation/ClassRegistry.h"
@@ -62,5 +63,6 @@ void registerApplicationScenes()
     registerCartScenes();
     QVShopCarController::setSharedCart([] { return QVManageViewModel::shareObject()->shopCarViewModel(); });
     registerHomeScenes();
+    QVHomePageController::setMessageModel([] { return QVManageViewModel::shareObject()->msg(); });
     registerHybridScenes();
 }
