@@ -1,6 +1,7 @@
 #include "home/QVHomePageController.h"
 
 #include "account/QVUserViewModel.h"
+#include "catalogue/QVSearchHistoryController.h"
 #include "catalogue/QVSearchViewModel.h"
 #include "core/QVGlobalData.h"
 #include "home/QVHomePageActivityCell.h"
@@ -616,7 +617,15 @@ void QVHomePageController::didSelectRowAtIndexPath(ui::TableView&, const ui::Ind
 bool QVHomePageController::shouldBeginEditing(ui::TextField&)
 {
     auto history = QVMainRouter::initVCWithIdentifier("QVSearchHistoryController", "PromoteSales");
-    if (history)
-        presentViewController(history, false);
+    if (!history)
+        return false;
+    if (auto screen = std::dynamic_pointer_cast<QVSearchHistoryController>(history)) {
+        auto weak = std::weak_ptr<QVHomePageController>(self());
+        screen->setSearchHandler([weak](const std::string& text) {
+            if (auto s = weak.lock())
+                s->onSearchAction(text);
+        });
+    }
+    presentViewController(history, false);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "account/QVUserViewModel.h"
+#include "catalogue/QVSearchHistoryController.h"
 #include "catalogue/QVSearchViewModel.h"
+#include "catalogue/SearchScenes.h"
 #include "core/QVBaseViewController.h"
 #include "home/HomeScenes.h"
 #include "home/QVHomePageActivityCell.h"
@@ -123,9 +125,10 @@ protected:
         kit::WebImage::sharedManager().resetForTesting();
         kit::Analytics::sharedInstance().resetForTesting();
         registerHomeScenes();
+        registerSearchScenes();
         for (auto [storyboard, scene] : std::vector<std::pair<const char*, const char*>> { { "Search", "QVSearchController" },
                  { "Search", "QVExtendSearchController" }, { "Common", "QVWebViewController" },
-                 { "PromoteSales", "QVSearchHistoryController" }, { "UserCenter", "QVOrderListContainer" } }) {
+                 { "UserCenter", "QVOrderListContainer" } }) {
             std::string name = scene;
             ui::Storyboard::registerScene(storyboard, scene, [name] { return QVHomeOpenedScreen::create(name); });
         }
@@ -396,25 +399,30 @@ TEST_F(QVHomePageScreenTest, SearchOpensTheHistoryAndThenTheResults)
     open();
     EXPECT_FALSE(home->searchTF()->becomeFirstResponder()) << "the field never edits";
     settle();
-    auto history = std::dynamic_pointer_cast<QVHomeOpenedScreen>(home->presentedViewController());
+    auto history = std::dynamic_pointer_cast<QVSearchHistoryController>(home->presentedViewController());
     ASSERT_TRUE(history);
-    EXPECT_EQ(history->scene, "QVSearchHistoryController");
+    ASSERT_TRUE(history->searchHandler());
+
+    // Blanks open nothing.
+    history->searchHandler()("   ");
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
     home->dismissViewController(false);
     settle();
 
-    home->onSearchAction("   ");
-    settle();
-    EXPECT_EQ(navigation->viewControllers().size(), 1u);
-    home->onSearchAction("  可乐 ");
+    // The text the history hands back opens the text search for it, trimmed.
+    history->searchHandler()("  可乐 ");
     settle();
     auto results = pushed();
     ASSERT_TRUE(results);
     EXPECT_EQ(results->scene, "QVSearchController");
+    EXPECT_TRUE(results->hidesBottomBarWhenPushed());
     auto search = std::dynamic_pointer_cast<QVSearchViewModel>(results->viewModel());
     ASSERT_TRUE(search);
     EXPECT_EQ(search->searchText(), "可乐");
     auto& events = kit::Analytics::sharedInstance().events();
     ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"].stringValue(), "search");
     EXPECT_EQ(events.back()["query"].stringValue(), "可乐");
 }
 

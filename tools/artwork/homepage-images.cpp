@@ -1,5 +1,6 @@
 // Draws the home page's artwork into resources/images (all at @2x): the activity cover and
-// banner placeholders, the banner backdrop, the clock of the remaining time and the shortcut tiles' icons shown until a tile's picture has loaded.
+// banner placeholders, the banner backdrop, the clock of the remaining time and the shortcut
+// tiles' icons shown until a tile's picture has loaded.
 //
 //   tools/artwork/draw-homepage-images   (builds this file against cairo and runs it)
 
