@@ -182,3 +182,12 @@ void QVHomePageHeaderFooterBannerView::willMoveToSuperview(const std::shared_ptr
     if (!newSuperview)
         stopTimer();
 }
+
+void QVHomePageHeaderFooterBannerView::didMoveToSuperview()
+{
+    ui::TableViewHeaderFooterView::didMoveToSuperview();
+    // A table may show a header it keeps again without configuring it anew: the banners turn on.
+    double interval = m_bannerData ? double(m_bannerData->autoScrolling()) : 0;
+    if (superview() && interval >= 1 && interval == m_autoScrolling && !m_scheduledTimer)
+        startTimer(interval);
+}

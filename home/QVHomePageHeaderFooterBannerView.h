@@ -61,7 +61,9 @@ public:
     void carouselCurrentItemIndexDidChange(kit::Carousel&) override;
     void didSelectItemAtIndex(kit::Carousel&, std::ptrdiff_t) override;
 
+    // Leaving the superview stops the timer; coming back with the same banners starts it again.
     void willMoveToSuperview(const std::shared_ptr<ui::View>& newSuperview) override;
+    void didMoveToSuperview() override;
 
 protected:
     explicit QVHomePageHeaderFooterBannerView(std::string reuseIdentifier) : ui::TableViewHeaderFooterView(std::move(reuseIdentifier)) { }

@@ -577,3 +577,58 @@ TEST_F(QVHomePageScreenTest, ASignedInStoreSeesItsHomeTab)
 }
 
 }
+
+namespace {
+
+TEST_F(QVHomePageScreenTest, RowsAndTheHeaderKnowWhetherTheyAreInSight)
+{
+    std::vector<std::string> cards;
+    for (int i = 0; i < 6; ++i)
+        cards.push_back(activity(30 + i, i % 2 == 0, inSeconds(3600 * (i + 2))));
+    server->route("GET", ListPath,
+        Reply::json(reply({ bannerItem({ tile(1, "头图", "", "https://shop.example/a"), tile(2, "二", "", "https://shop.example/b") }),
+            gridItem({ tile(3, "订单", "cratemill://orders") }), bannerItem({ tile(4, "横幅", "") }), activityItem(cards) })));
+    user->setStoreId(7);
+    open();
+    auto table = home->homeTableView();
+    // A banner after the first row is a plain red row.
+    auto plain = row(1);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->reuseIdentifier(), "QVHomeTableCell");
+    EXPECT_EQ(plain->contentView()->backgroundColor(), gfx::Color(1, 0, 0));
+    EXPECT_DOUBLE_EQ(plain->frame().height(), 205.078125);
+
+    auto header = std::dynamic_pointer_cast<QVHomePageHeaderFooterBannerView>(table->headerViewForSection(0));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isVisible());
+    auto grid = std::dynamic_pointer_cast<QVHomePageBaseCell>(row(0));
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->isVisible());
+
+    // Scrolled far down: the header and the grid leave the table, and the banners stop turning.
+    table->setContentOffset({ 0, 900 });
+    window->layoutIfNeeded();
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_FALSE(grid->isVisible());
+    auto before = header->bannerView()->currentItemIndex();
+    advance(11);
+    EXPECT_EQ(header->bannerView()->currentItemIndex(), before);
+
+    // Back at the top the header shows again and the banners turn again.
+    table->setContentOffset({ 0, 0 });
+    window->layoutIfNeeded();
+    auto again = std::dynamic_pointer_cast<QVHomePageHeaderFooterBannerView>(table->headerViewForSection(0));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_TRUE(again->scheduledTimer());
+    auto shown = again->bannerView()->currentItemIndex();
+    advance(5.5);
+    EXPECT_NE(again->bannerView()->currentItemIndex(), shown);
+
+    // The table's own check of its headers agrees.
+    again->setIsVisible(false);
+    table->checkVisibleSections();
+    EXPECT_TRUE(again->isVisible());
+}
+
+}
