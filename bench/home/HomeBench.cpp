@@ -12,6 +12,8 @@
 #include "home/QVHomePageController.h"
 #include "home/QVHomePageViewModel.h"
 
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/VirtualClock.h"
 #include "platform/foundation/Value.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
@@ -174,6 +176,28 @@ void BM_HomeMinuteRefresh(benchmark::State& state)
     state.counters["cards"] = cards;
 }
 BENCHMARK(BM_HomeMinuteRefresh)->Unit(benchmark::kMicrosecond);
+
+// The same, a minute later each time: every card's text and colour change, and the supplier
+// name's width is worked out again.
+void BM_HomeMinuteRefreshAMinuteLater(benchmark::State& state)
+{
+    auto& s = screen();
+    auto table = s.home->homeTableView();
+    table->setContentOffset({ 0, 700 });
+    s.window->layoutIfNeeded();
+    auto real = dispatch::Clock::current();
+    auto clock = dispatch::VirtualClock::install();
+    const double start = real->wallTime();
+    int minute = 0;
+    // Round and round through the first hour, so that the cards' texts keep changing.
+    for (auto _ : state) {
+        minute = (minute + 1) % 60;
+        clock->setWallTime(start + 60.0 * minute);
+        s.home->refreshActExpires();
+    }
+    dispatch::Clock::setCurrent(nullptr);
+}
+BENCHMARK(BM_HomeMinuteRefreshAMinuteLater)->Unit(benchmark::kMicrosecond);
 
 }
 
