@@ -10,6 +10,7 @@
 #include "home/QVHomePageController.h"
 #include "home/QVHomePageHeaderFooterBannerView.h"
 #include "home/QVMsgViewModel.h"
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/kit/Analytics.h"
@@ -508,6 +509,15 @@ TEST_F(QVHomePageScreenTest, TheMessageBadgeFollowsTheMessageModel)
     EXPECT_TRUE(badge->haveBadge());
     msg->setHaveMsg(false);
     EXPECT_FALSE(badge->haveBadge());
+
+    // The message button opens the message list (made by its class name), without the tab bar.
+    fnd::ClassRegistry::shared().registerClass("QVMsgListController", [] { return QVHomeOpenedScreen::create("QVMsgListController"); });
+    home->msgBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    settle();
+    auto list = pushed();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->scene, "QVMsgListController");
+    EXPECT_TRUE(list->hidesBottomBarWhenPushed());
 }
 
 // A signed-in store, scripted on the loopback server: the home tab shows its banners, a grid
