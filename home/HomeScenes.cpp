@@ -2,6 +2,8 @@
 
 #include "home/QVHomePageController.h"
 #include "home/QVIntroController.h"
+#include "home/QVIntroPageView.h"
+#include "home/QVPromoteHeadBannerView.h"
 #include "home/SAShareView.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/gfx/Image.h"
@@ -111,4 +113,6 @@ void registerHomeScenes()
     ui::Storyboard::registerScene("Home", "QVHomePageController", [] { return QVHomePageController::create(); }, loadHomePageView);
     fnd::ClassRegistry::shared().registerClass<QVIntroController>();
     registerShareSheetNibs();
+    QVIntroPageView::registerNib();
+    QVPromoteHeadBannerView::registerNib();
 }

@@ -9,7 +9,7 @@
 // The launch overlay: the launch picture with a bar spinner under it, laid over the shell while
 // the signed-in user's information loads.
 class QVLaunchController : public ui::ViewController {
-    CM_PROPERTIES(QVLaunchController, ui::ViewController);
+    CM_PROPERTIES(QVLaunchController, ui::ViewController, (accessor, bool, animating, setAnimating));
 
 public:
     static std::shared_ptr<QVLaunchController> create() { return std::shared_ptr<QVLaunchController>(new QVLaunchController); }

@@ -148,7 +148,8 @@ TEST_F(AppDelegateTest, AFirstLaunchShowsTheIntroInAWhiteKeyWindowWithEverything
     EXPECT_GT(push.appId(), 0u);
 
     // Finishing the intro installs the router's first root: no password, the login screens.
-    intro->finishIntro();
+    ASSERT_TRUE(intro->introView());
+    intro->introDidFinish(*intro->introView());
     EXPECT_EQ(QVMainRouter::shareObject()->currentRootIndex(), QVMainRouter::RootLoginRegister);
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
     ASSERT_TRUE(navigation);

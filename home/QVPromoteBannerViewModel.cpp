@@ -1,0 +1,3 @@
+#include "home/QVPromoteBannerViewModel.h"
+
+CM_DEFINE_CLASS(QVPromoteBannerViewModel)
