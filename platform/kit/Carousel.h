@@ -98,6 +98,9 @@ public:
     void endDragging(double velocity = 0);
     // Tests: a tap on the current item.
     void tapCurrentItem();
+    // The recognisers that turn touches into drags and taps.
+    const std::shared_ptr<ui::PanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
+    const std::shared_ptr<ui::TapGestureRecognizer>& tapGestureRecognizer() const { return m_tap; }
 
     void layoutSubviews() override;
 

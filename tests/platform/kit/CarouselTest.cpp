@@ -1,5 +1,7 @@
 #include "platform/kit/Carousel.h"
 
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,19 @@ TEST_F(CarouselTest, AReloadKeepsTheCurrentItemWhenItStillExists)
     EXPECT_EQ(c->currentItemIndex(), -1);
     EXPECT_TRUE(c->indexesForVisibleItems().empty());
     EXPECT_TRUE(c->contentView()->subviews().empty());
+}
+
+TEST_F(CarouselTest, TouchesDragAndTapThroughItsRecognisers)
+{
+    auto c = make(3, true);
+    // A finger drags two thirds of an item to the left and lets go: the next item comes to rest.
+    ASSERT_TRUE(c->panGestureRecognizer()->simulatePan({ { -20, 0 }, { -100, 0 }, { -200, 0 } }));
+    EXPECT_FALSE(c->isDragging());
+    advance(1);
+    EXPECT_EQ(c->currentItemIndex(), 1);
+    EXPECT_FALSE(c->isDecelerating());
+    ASSERT_TRUE(c->tapGestureRecognizer()->simulateTap());
+    EXPECT_EQ(source->selections.size(), 1u);
 }
 
 }
