@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueScenes.h"
 
+#include "catalogue/FilterScenes.h"
 #include "catalogue/ProductListScenes.h"
 #include "catalogue/QVCategoryV2Controller.h"
 #include "catalogue/QVExtendSearchController.h"
@@ -24,4 +25,5 @@ void registerCatalogueScenes()
     fnd::ClassRegistry::shared().registerClass<ScanBarController>();
     registerSearchScenes();
     registerProductListScenes();
+    registerFilterScenes();
 }
