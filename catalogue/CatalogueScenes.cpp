@@ -1,10 +1,10 @@
 #include "catalogue/CatalogueScenes.h"
 
+#include "catalogue/FavoritesScenes.h"
 #include "catalogue/FilterScenes.h"
 #include "catalogue/ProductListScenes.h"
 #include "catalogue/QVCategoryV2Controller.h"
 #include "catalogue/QVExtendSearchController.h"
-#include "catalogue/QVFavoritesGoodsesController.h"
 #include "catalogue/ScanBarController.h"
 #include "catalogue/SearchScenes.h"
 #include "platform/foundation/ClassRegistry.h"
@@ -21,7 +21,7 @@ void registerCatalogueScenes()
     });
     Storyboard::registerScene("Category", "QVCategoryV2Controller", [] { return QVCategoryV2Controller::create(); });
     Storyboard::registerScene("Search", "QVExtendSearchController", [] { return QVExtendSearchController::create(); });
-    Storyboard::registerScene("Product", "QVFavoritesGoodsesController", [] { return QVFavoritesGoodsesController::create(); });
+    registerFavoritesScenes();
     fnd::ClassRegistry::shared().registerClass<ScanBarController>();
     registerSearchScenes();
     registerProductListScenes();

@@ -1,0 +1,86 @@
+#include "catalogue/FavoritesScenes.h"
+
+#include "catalogue/QVFavoritesGoodsesController.h"
+#include "catalogue/QVFavoritesLeftTableCell.h"
+#include "catalogue/QVFavoritesRightTableCell.h"
+
+#include "platform/ui/ConstraintMaker.h"
+#include "platform/ui/Storyboard.h"
+#include "ui/UIColor+TRBK.h"
+
+namespace {
+
+constexpr double BrandWidth = 90;
+
+// The brands in a white column on the left, the goods on grey to their right; the empty view,
+// the reload view and the spinner's container over both.
+void loadFavoritesView(ui::ViewController& controller, ui::View& view)
+{
+    auto& screen = dynamic_cast<QVFavoritesGoodsesController&>(controller);
+    view.setBackgroundColor(C2());
+    const double height = view.bounds().height();
+
+    auto left = ui::TableView::create({ 0, 0, BrandWidth, height });
+    left->setBackgroundColor(C0());
+    left->setRowHeight(QVFavoritesLeftTableCell::RowHeight);
+    left->setSeparatorColor(C4());
+    left->setSeparatorInset({ 0, 0, 0, 0 });
+    left->registerClassForCellReuseIdentifier(
+        [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> { return QVFavoritesLeftTableCell::create(identifier); },
+        QVFavoritesLeftTableCell::ReuseIdentifier);
+    view.addSubview(left);
+    left->makeConstraints([](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.width.equalTo(BrandWidth);
+    });
+
+    auto right = ui::TableView::create({ BrandWidth, 0, view.bounds().width() - BrandWidth, height });
+    right->setBackgroundColor(C2());
+    right->setRowHeight(QVFavoritesRightTableCell::RowHeight);
+    right->setSeparatorColor(C4());
+    right->registerClassForCellReuseIdentifier(
+        [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> { return QVFavoritesRightTableCell::create(identifier); },
+        QVFavoritesRightTableCell::ReuseIdentifier);
+    view.addSubview(right);
+    right->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.left.equalTo(left, ui::LayoutAttribute::Right);
+        m.attributes({ ui::LayoutAttribute::Right, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    });
+
+    auto empty = ui::View::create(view.bounds());
+    empty->setBackgroundColor(C2());
+    empty->setHidden(true);
+    view.addSubview(empty);
+    empty->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    auto reload = ui::View::create(view.bounds());
+    reload->setBackgroundColor(C2());
+    reload->setHidden(true);
+    view.addSubview(reload);
+    reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    auto progress = ui::View::create({ 0, 0, 40, 40 });
+    view.addSubview(progress);
+    progress->makeConstraints([](ui::ConstraintMaker& m) {
+        m.center.equalToSuperview();
+        m.width.equalTo(40);
+        m.height.equalTo(40);
+    });
+
+    auto self = controller.sharedController();
+    for (auto& table : { left, right }) {
+        table->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self));
+        table->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self));
+    }
+    screen.setLeftTableView(left);
+    screen.setRightTableView(right);
+    screen.setEmptyView(empty);
+    screen.setReloadView(reload);
+    screen.setProgressContainer(progress);
+}
+
+}
+
+void registerFavoritesScenes()
+{
+    ui::Storyboard::registerScene("Product", "QVFavoritesGoodsesController", [] { return QVFavoritesGoodsesController::create(); },
+        loadFavoritesView);
+}
