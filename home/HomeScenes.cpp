@@ -3,6 +3,7 @@
 #include "home/QVHomePageController.h"
 #include "home/QVIntroController.h"
 #include "home/QVIntroPageView.h"
+#include "home/QVPromoteHomeController.h"
 #include "home/QVPromoteHeadBannerView.h"
 #include "home/SAShareView.h"
 #include "platform/foundation/ClassRegistry.h"
@@ -115,4 +116,6 @@ void registerHomeScenes()
     registerShareSheetNibs();
     QVIntroPageView::registerNib();
     QVPromoteHeadBannerView::registerNib();
+    ui::Storyboard::registerScene("PromoteSales", "QVPromoteHomeController", [] { return QVPromoteHomeController::create(); },
+        QVPromoteHomeController::loadSceneView);
 }
