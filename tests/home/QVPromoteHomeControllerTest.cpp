@@ -12,6 +12,7 @@
 #include "platform/kit/BannerMessage.h"
 #include "platform/kit/WebImage.h"
 #include "platform/net/SessionManager.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
@@ -379,6 +380,38 @@ TEST_F(QVPromoteHomeControllerTest, TheSearchStripColoursInAsTheListScrolls)
         EXPECT_EQ(screen->searchView()->backgroundColor().withAlpha(1), C7());
         EXPECT_EQ(screen->searchView()->alpha(), 1);
     }
+
+    // Pulled past the top: clear while at rest, faded out while refreshing, back on the way down.
+    table->setContentOffset({ 0, -20 });
+    EXPECT_NEAR(screen->searchView()->backgroundColor().alpha, 0, 1e-9);
+    EXPECT_EQ(screen->searchView()->alpha(), 1);
+    screen->refreshView()->beginRefreshing();
+    ASSERT_TRUE(screen->refreshView()->isRefreshing());
+    table->setContentOffset({ 0, -30 });
+    EXPECT_EQ(screen->searchView()->alpha(), 0);
+    advance(QVPromoteHomeController::SearchFadeDuration);
+    EXPECT_NEAR(screen->searchView()->layer()->presentation().opacity, 0, 1e-9);
+    settle();
+    table->setContentOffset({ 0, 70 });
+    EXPECT_EQ(screen->searchView()->alpha(), 1);
+    EXPECT_NEAR(screen->searchView()->backgroundColor().alpha, 0.45, 1e-9);
+}
+
+TEST_F(QVPromoteHomeControllerTest, OnlyANewNonZeroStoreReloads)
+{
+    script(2, "[]");
+    open();
+    load();
+    ASSERT_EQ(server->requestsTo("/api/banner/list").size(), 1u);
+    user->setStoreId(user->storeId());
+    settle();
+    EXPECT_EQ(server->requestsTo("/api/banner/list").size(), 1u) << "the same store again";
+    user->setStoreId(0);
+    settle();
+    EXPECT_EQ(server->requestsTo("/api/banner/list").size(), 1u) << "signed out";
+    user->setStoreId(99);
+    settle();
+    EXPECT_EQ(server->requestsTo("/api/banner/list").size(), 2u);
 }
 
 TEST_F(QVPromoteHomeControllerTest, AFlickedListLoadsCoversOnlyWhereItComesToRest)
@@ -485,4 +518,16 @@ TEST_F(QVPromoteHomeControllerTest, TheMinuteTimerCountsTheVisibleCardsDownWhile
     advance(QVPromoteHomeController::MinuteInterval * 3);
     drain();
     EXPECT_EQ(label->text(), shown);
+
+    // Shown again but with the application inactive: still no counting.
+    navigation->popViewController(false);
+    EXPECT_TRUE(screen->isAppearView());
+    ui::Application::sharedApplication()->setApplicationState(ui::ApplicationState::Inactive);
+    shown = label->text();
+    advance(QVPromoteHomeController::MinuteInterval * 2);
+    drain();
+    EXPECT_EQ(label->text(), shown);
+    ui::Application::sharedApplication()->setApplicationState(ui::ApplicationState::Active);
+    advance(QVPromoteHomeController::MinuteInterval);
+    EXPECT_TRUE(runUntil([&] { return label->text() != shown; }, 5)) << "active again: the next tick counts";
 }
