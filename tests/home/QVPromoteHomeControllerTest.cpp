@@ -531,3 +531,29 @@ TEST_F(QVPromoteHomeControllerTest, TheMinuteTimerCountsTheVisibleCardsDownWhile
     advance(QVPromoteHomeController::MinuteInterval);
     EXPECT_TRUE(runUntil([&] { return label->text() != shown; }, 5)) << "active again: the next tick counts";
 }
+
+TEST_F(QVPromoteHomeControllerTest, TheOfferedSearchBarSearchesItsTrimmedTextAndClearsBlanks)
+{
+    script(1, "[]");
+    open();
+    EXPECT_FALSE(screen->searchBar()) << "the screen does not make it itself";
+    screen->initSearchBar();
+    auto bar = screen->searchBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(screen->navigationItem()->titleView(), bar);
+    EXPECT_EQ(bar->placeholder(), std::optional<std::string>("搜索商品、条码"));
+    EXPECT_EQ(bar->searchBarStyle(), ui::SearchBarStyle::Minimal);
+    EXPECT_EQ(bar->delegate(), std::static_pointer_cast<ui::SearchBarDelegate>(screen));
+
+    bar->setText(" \t ");
+    screen->searchBarSearchButtonClicked(*bar);
+    advance(1);
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_EQ(top(), screen);
+    bar->setText(" 雪碧 ");
+    screen->searchBarSearchButtonClicked(*bar);
+    advance(1);
+    auto search = std::dynamic_pointer_cast<FakeSearchScreen>(top());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(std::dynamic_pointer_cast<QVSearchViewModel>(search->viewModel())->searchText(), "雪碧");
+}
