@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "shell/QVHomeTabBarController.h"
+#include "shell/QVLaunchController.h"
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
 #include "tests/net/ApiFixture.h"
@@ -147,6 +148,12 @@ TEST_F(AppDelegateTest, AFirstLaunchShowsTheIntroInAWhiteKeyWindowWithEverything
     EXPECT_EQ(push.appKey().size(), 12u);
     EXPECT_GT(push.appId(), 0u);
 
+    // The intro lies over the launch overlay, whose spinner is stopped.
+    auto overlay = std::dynamic_pointer_cast<QVLaunchController>(intro->launchController());
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->animating());
+    EXPECT_EQ(overlay->view()->superview(), intro->view());
+
     // Finishing the intro installs the router's first root: no password, the login screens.
     ASSERT_TRUE(intro->introView());
     intro->introDidFinish(*intro->introView());
@@ -154,6 +161,17 @@ TEST_F(AppDelegateTest, AFirstLaunchShowsTheIntroInAWhiteKeyWindowWithEverything
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
     ASSERT_TRUE(navigation);
     EXPECT_TRUE(std::dynamic_pointer_cast<QVLoginController>(navigation->topViewController()));
+
+    // The intro and its overlay go with the old root.
+    std::weak_ptr<QVIntroController> weakIntro = intro;
+    std::weak_ptr<QVLaunchController> weakOverlay = overlay;
+    std::weak_ptr<ui::View> overlayView = overlay->view();
+    intro.reset();
+    overlay.reset();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(weakIntro.expired());
+    EXPECT_TRUE(weakOverlay.expired());
+    EXPECT_TRUE(overlayView.expired());
 }
 
 TEST_F(AppDelegateTest, ALaterStartShowsTheShellOnlyWhenAPasswordIsStored)
