@@ -79,7 +79,6 @@ void QVPromoteHomeController::loadSceneView(ui::ViewController& controller, ui::
     auto* screen = dynamic_cast<QVPromoteHomeController*>(&controller);
     if (!screen)
         return;
-    auto root = view.sharedView();
     auto bounds = view.bounds();
     view.setBackgroundColor(C1());
 
@@ -137,7 +136,6 @@ void QVPromoteHomeController::loadSceneView(ui::ViewController& controller, ui::
             self->onMsgAction();
     }, ui::ControlEventTouchUpInside);
 
-    (void)root;
     screen->setTableView(table);
     screen->setTableTopCons(tableTop);
     screen->setTableBottomCons(tableBottom);
