@@ -44,8 +44,10 @@ void sayNoDisplay(const std::string& reason)
 int applicationMain(int, char**)
 {
     // The camera, when this machine has one: found now, running only while a screen shows it.
-    auto camera = kit::GstCameraSource::fromEnvironment();
+    // Whether it may be used follows the video devices' permissions: there is nobody to ask.
+    auto camera = kit::GstCameraSource::fromSystem();
     camera->install(kit::CaptureDevice::video());
+    kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
 
     // The first frame drawn into a PNG instead of a window (no display needed).
     if (const char* png = std::getenv("CRATEMILL_FIRST_FRAME_PNG"); png && *png) {

@@ -112,6 +112,72 @@ void CaptureDevice::setRunningHandler(RunningHandler handler)
     m_runningHandler = std::move(handler);
 }
 
+std::uint64_t CaptureDevice::addObserver(FrameObserver frame, FailureObserver failure)
+{
+    std::lock_guard lock(m_mutex);
+    auto id = m_nextObserver++;
+    m_observers.push_back({ id, std::move(frame), std::move(failure) });
+    return id;
+}
+
+void CaptureDevice::removeObserver(std::uint64_t id)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_observers, [id](const Observer& o) { return o.id == id; });
+}
+
+void CaptureDevice::frameArrived(const std::shared_ptr<gfx::Image>& frame)
+{
+    std::vector<FrameObserver> observers;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& o : m_observers) {
+            if (o.frame)
+                observers.push_back(o.frame);
+        }
+    }
+    for (auto& observer : observers)
+        observer(frame);
+}
+
+void CaptureDevice::runFailed()
+{
+    std::vector<FailureObserver> observers;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& o : m_observers) {
+            if (o.failure)
+                observers.push_back(o.failure);
+        }
+    }
+    for (auto& observer : observers)
+        observer();
+}
+
+bool CaptureDevice::hasTorch() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_available && m_torchHandler != nullptr;
+}
+
+bool CaptureDevice::setTorchMode(bool on)
+{
+    TorchHandler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_available)
+            return false;
+        handler = m_torchHandler;
+    }
+    return handler && handler(on);
+}
+
+void CaptureDevice::setTorchHandler(TorchHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_torchHandler = std::move(handler);
+}
+
 void CaptureDevice::resetForTesting()
 {
     std::lock_guard lock(m_mutex);
@@ -120,6 +186,8 @@ void CaptureDevice::resetForTesting()
     m_available = false;
     m_frameSource = nullptr;
     m_runningHandler = nullptr;
+    m_observers.clear();
+    m_torchHandler = nullptr;
 }
 
 }

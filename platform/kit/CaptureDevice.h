@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace gfx {
 class Image;
@@ -49,7 +51,26 @@ public:
     void stopRunning();
     void setRunningHandler(RunningHandler);
 
-    // No camera, not determined, requests refused, no frames, nobody told of starts and stops.
+    // Those who want every frame as it arrives (a barcode reader) rather than the newest on
+    // demand. The camera's owner calls frameArrived for each new frame and runFailed when a run
+    // ends because the camera cannot be opened or went away; observers are called on that
+    // thread, outside the device's lock.
+    using FrameObserver = std::function<void(const std::shared_ptr<gfx::Image>&)>;
+    using FailureObserver = std::function<void()>;
+    std::uint64_t addObserver(FrameObserver, FailureObserver = nullptr);
+    void removeObserver(std::uint64_t);
+    void frameArrived(const std::shared_ptr<gfx::Image>&);
+    void runFailed();
+
+    // The torch, when the camera has one: the owner installs what switches it (returning whether
+    // it did); no handler, no torch.
+    using TorchHandler = std::function<bool(bool on)>;
+    bool hasTorch() const;
+    bool setTorchMode(bool on);
+    void setTorchHandler(TorchHandler);
+
+    // No camera, not determined, requests refused, no frames, nobody told of starts and stops,
+    // no observers, no torch.
     void resetForTesting();
 
     CaptureDevice(const CaptureDevice&) = delete;
@@ -63,6 +84,14 @@ private:
     bool m_available { false };
     FrameSource m_frameSource;
     RunningHandler m_runningHandler;
+    struct Observer {
+        std::uint64_t id;
+        FrameObserver frame;
+        FailureObserver failure;
+    };
+    std::vector<Observer> m_observers;
+    std::uint64_t m_nextObserver { 1 };
+    TorchHandler m_torchHandler;
 };
 
 }

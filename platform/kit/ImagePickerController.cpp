@@ -79,6 +79,11 @@ void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerCo
     picker.dismissViewController(true);
 }
 
+void ImagePickerControllerDelegate::imagePickerControllerDidRefusePhoto(ImagePickerController& picker)
+{
+    picker.showRefusal();
+}
+
 std::shared_ptr<ImagePickerController> ImagePickerController::create()
 {
     return std::shared_ptr<ImagePickerController>(new ImagePickerController);
@@ -301,7 +306,7 @@ void ImagePickerController::pickPhotoAtIndex(std::size_t index)
     if (index >= m_photos.size() || m_picking)
         return;
     if (m_refused.count(index)) {
-        showRefusal();
+        refuse();
         return;
     }
     m_picking = true;
@@ -317,12 +322,21 @@ void ImagePickerController::pickPhotoAtIndex(std::size_t index)
             if (!image) {
                 self->m_refused.insert(index);
                 self->updateCell(index);
-                self->showRefusal();
+                self->refuse();
                 return;
             }
             self->deliver(image);
         });
     });
+}
+
+void ImagePickerController::refuse()
+{
+    auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    if (auto d = delegate())
+        d->imagePickerControllerDidRefusePhoto(*this);
+    else
+        showRefusal();
 }
 
 void ImagePickerController::showRefusal()

@@ -38,6 +38,9 @@ public:
     virtual ~ImagePickerControllerDelegate() = default;
     virtual void didFinishPickingMediaWithInfo(ImagePickerController&, const ImagePickerMediaInfo&) = 0;
     virtual void imagePickerControllerDidCancel(ImagePickerController&);
+    // A photo that is too large, unreadable or damaged was tapped; the default tells the user in
+    // an alert over the picker, which stays.
+    virtual void imagePickerControllerDidRefusePhoto(ImagePickerController&);
 };
 
 // Picks one picture, presented modally. The photo-library source lists the Pictures folder
@@ -94,6 +97,8 @@ public:
 
     // The cancel button.
     void cancel();
+    // The alert about a photo that cannot be used.
+    void showRefusal();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -118,7 +123,7 @@ private:
     void stopCapture();
     void showFrame();
     void deliver(const std::shared_ptr<gfx::Image>& image);
-    void showRefusal();
+    void refuse();
 
     ImagePickerSourceType m_sourceType { ImagePickerSourceType::PhotoLibrary };
     bool m_allowsEditing { false };
