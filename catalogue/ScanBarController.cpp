@@ -370,20 +370,26 @@ void ScanBarController::onAlbumBtnClicked()
 
 void ScanBarController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const kit::ImagePickerMediaInfo& info)
 {
-    picker.dismissViewController(true);
     auto it = info.find(kit::ImagePickerControllerOriginalImage);
     auto image = it == info.end() ? nullptr : it->second;
-    if (!image) {
-        Toast::error("无法读取图片");
-        return;
-    }
-    readPicture(image);
+    // The picture is read once the picker has gone, so that what it leads to (a dismissal, a
+    // notice) happens on the scanner alone.
+    std::weak_ptr<ScanBarController> weak = std::static_pointer_cast<ScanBarController>(shared_from_this());
+    picker.dismissViewController(true, [weak, image] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!image) {
+            Toast::error("无法读取图片");
+            return;
+        }
+        self->readPicture(image);
+    });
 }
 
 void ScanBarController::imagePickerControllerDidRefusePhoto(kit::ImagePickerController& picker)
 {
-    picker.dismissViewController(true);
-    Toast::error("无法读取图片");
+    picker.dismissViewController(true, [] { Toast::error("无法读取图片"); });
 }
 
 void ScanBarController::readPicture(std::shared_ptr<gfx::Image> image)

@@ -613,10 +613,11 @@ void GstCameraSource::takeSample(void* sample, std::uint64_t run)
         observer = m_frameObserver;
         device = m_device;
     }
-    if (observer)
-        observer();
+    // The device's observers first: whoever watches this source sees a frame they have seen.
     if (device)
         device->frameArrived(image);
+    if (observer)
+        observer();
 }
 
 }

@@ -373,8 +373,9 @@ TEST_F(ScanBarControllerTest, WithoutACameraAPictureFromTheLibraryIsRead)
         EXPECT_EQ(scanner->albumButton()->currentTitle(), std::optional<std::string>("从相册选择"));
         EXPECT_EQ(scanner->albumButton()->frame().x(), 0) << "the left half of the bar";
 
-        std::vector<std::string> shown;
         pick(scanner, c.file);
+        // The picker closes, the picture is read, then the scanner closes or tells why not.
+        ASSERT_TRUE(runUntil([&] { return !screen->scanned.empty() || !toasts().empty(); }));
         auto huds = toasts();
         if (!c.code.empty()) {
             EXPECT_EQ(screen->scanned, std::vector<std::string>({ c.code }));
@@ -402,6 +403,8 @@ TEST_F(ScanBarControllerTest, TheScannerRendersWithItsWindowUndarkened)
     auto scanner = open();
     ASSERT_TRUE(scanner);
     pick(scanner, "shelf.png");
+    ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }));
+    EXPECT_EQ(toasts(), std::vector<std::string>({ "未识别到条码" }));
     advance(2); // the notice has gone
     settle();
     ASSERT_EQ(screen->presentedViewController(), scanner);
