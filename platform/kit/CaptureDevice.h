@@ -16,9 +16,10 @@ enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized }
 
 // The camera as the application asks for it: whether there is one, whether it may be used, the
 // question put to the user while that is not decided yet, and its live frames. This platform has
-// no camera and no prompt: there is no camera until one is set up, the status starts not
-// determined and a request is answered with `userGrantsAccess` (no at first), on a background
-// queue as a phone answers; tests change all three. Frames come from a source that the camera's
+// no prompt: there is no camera until one is set up, the status starts not determined (the
+// application sets it from the video devices' permissions at start) and a request is answered
+// with `userGrantsAccess` (no at first), on a background queue as a phone answers; tests change
+// all three. Frames come from a source that the camera's
 // owner (or a test) installs: the newest frame, or null while there is none. Thread-safe.
 class CaptureDevice {
 public:
