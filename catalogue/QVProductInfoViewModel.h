@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/rx/Command.h"
+#include "platform/rx/Observed.h"
 #include "platform/rx/Property.h"
 
 #include <cstdint>
@@ -25,31 +26,31 @@ class QVProductInfoViewModel : public QVBaseViewModel {
 public:
     CM_PROPERTIES(QVProductInfoViewModel, QVBaseViewModel,
         (std::int64_t, goodsId, setGoodsId),
-        (std::optional<std::string>, title, setTitle),
+        (rx::Observed<std::optional<std::string>>, title, setTitle),
         (std::optional<std::string>, barcode, setBarcode),
         (std::optional<std::string>, brand, setBrand),
         (std::optional<std::string>, spec, setSpec),
         (std::optional<std::string>, series, setSeries),
-        (double, price, setPrice),
-        (double, discountPrice, setDiscountPrice),
+        (rx::Observed<double>, price, setPrice),
+        (rx::Observed<double>, discountPrice, setDiscountPrice),
         (std::int32_t, discount, setDiscount),
         (std::optional<std::string>, thumb, setThumb),
-        (std::vector<std::string>, mainPictures, setMainPictures),
-        (std::string, unit, setUnit),
-        (std::string, assitUnit, setAssitUnit),
-        (std::int32_t, unitFactor, setUnitFactor),
-        (std::optional<std::string>, remark, setRemark),
+        (rx::Observed<std::vector<std::string>>, mainPictures, setMainPictures),
+        (rx::Observed<std::string>, unit, setUnit),
+        (rx::Observed<std::string>, assitUnit, setAssitUnit),
+        (rx::Observed<std::int32_t>, unitFactor, setUnitFactor),
+        (rx::Observed<std::optional<std::string>>, remark, setRemark),
         (std::optional<std::string>, agentCode, setAgentCode),
-        (std::optional<std::string>, agentName, setAgentName),
+        (rx::Observed<std::optional<std::string>>, agentName, setAgentName),
         (std::int64_t, activityId, setActivityId),
         (std::string, activityName, setActivityName),
-        (std::int32_t, salesUnitFactor, setSalesUnitFactor),
-        (std::optional<std::string>, salesUnit, setSalesUnit),
-        (std::string, activityRemark, setActivityRemark),
-        (std::string, activityType, setActivityType),
+        (rx::Observed<std::int32_t>, salesUnitFactor, setSalesUnitFactor),
+        (rx::Observed<std::optional<std::string>>, salesUnit, setSalesUnit),
+        (rx::Observed<std::string>, activityRemark, setActivityRemark),
+        (rx::Observed<std::string>, activityType, setActivityType),
         (bool, agentBind, setAgentBind),
-        (double, retailPrice, setRetailPrice),
-        (std::string, validPeriod, setValidPeriod),
+        (rx::Observed<double>, retailPrice, setRetailPrice),
+        (rx::Observed<std::string>, validPeriod, setValidPeriod),
         (accessor, bool, isCollected, setIsCollected),
         (bool, isActTimeout, setIsActTimeout),
         (bool, isGoodInvalid, setIsGoodInvalid),
@@ -85,6 +86,24 @@ public:
     bool isCollected() const { return m_isCollected.get(); }
     void setIsCollected(bool value) { m_isCollected.set(value); }
     rx::Signal<bool> isCollectedSignal() const { return m_isCollected.signal(); }
+
+    // The fields a detail screen shows are observable the same way (the current value, then every
+    // assignment, also those of setupWithInfo and of a fetch).
+    rx::Signal<std::optional<std::string>> titleSignal() const { return m_title.signal(); }
+    rx::Signal<std::optional<std::string>> remarkSignal() const { return m_remark.signal(); }
+    rx::Signal<double> priceSignal() const { return m_price.signal(); }
+    rx::Signal<double> discountPriceSignal() const { return m_discountPrice.signal(); }
+    rx::Signal<std::vector<std::string>> mainPicturesSignal() const { return m_mainPictures.signal(); }
+    rx::Signal<std::string> unitSignal() const { return m_unit.signal(); }
+    rx::Signal<std::string> assitUnitSignal() const { return m_assitUnit.signal(); }
+    rx::Signal<std::int32_t> unitFactorSignal() const { return m_unitFactor.signal(); }
+    rx::Signal<std::optional<std::string>> agentNameSignal() const { return m_agentName.signal(); }
+    rx::Signal<std::int32_t> salesUnitFactorSignal() const { return m_salesUnitFactor.signal(); }
+    rx::Signal<std::optional<std::string>> salesUnitSignal() const { return m_salesUnit.signal(); }
+    rx::Signal<std::string> activityRemarkSignal() const { return m_activityRemark.signal(); }
+    rx::Signal<std::string> activityTypeSignal() const { return m_activityType.signal(); }
+    rx::Signal<double> retailPriceSignal() const { return m_retailPrice.signal(); }
+    rx::Signal<std::string> validPeriodSignal() const { return m_validPeriod.signal(); }
 
     // Fills the model from the "data" object of a goods detail reply.
     void fillFromDetail(const fnd::Value& data);

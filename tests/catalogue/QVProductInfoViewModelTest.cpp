@@ -310,3 +310,35 @@ TEST_F(QVProductInfoViewModelTest, AModelReleasedWhileItsRequestRunsPostsNothing
 }
 
 }
+
+TEST_F(QVProductInfoViewModelTest, ShownFieldsReachTheirObserversFromSettersMappingAndAFetch)
+{
+    server->route("GET", "/api/goods/88", Reply::json(R"({"data":{"code":200,
+        "goods":{"goodsId":88,"title":"新标题","price":12.5,"salesUnitFactor":6,"mainPictures":"https://img.example/a.png"}}})"));
+    auto model = goods(R"({"goodsId":88,"title":"旧标题","price":3})");
+
+    std::vector<std::optional<std::string>> titles;
+    std::vector<double> prices;
+    std::vector<std::int32_t> factors;
+    std::vector<std::size_t> pictureCounts;
+    auto a = model->titleSignal().subscribeNext([&](const std::optional<std::string>& t) { titles.push_back(t); });
+    auto b = model->priceSignal().subscribeNext([&](double p) { prices.push_back(p); });
+    auto c = model->salesUnitFactorSignal().subscribeNext([&](std::int32_t f) { factors.push_back(f); });
+    auto d = model->mainPicturesSignal().subscribeNext([&](const std::vector<std::string>& p) { pictureCounts.push_back(p.size()); });
+    EXPECT_EQ(titles, (std::vector<std::optional<std::string>> { "旧标题" })) << "the current value first";
+    EXPECT_EQ(prices, (std::vector<double> { 3 }));
+
+    model->setTitle(std::string("手改"));
+    auto fetched = receive(model->fetchProductInfoCMD()->execute());
+    ASSERT_TRUE(finish(fetched));
+    ASSERT_FALSE(fetched->error);
+    EXPECT_EQ(titles, (std::vector<std::optional<std::string>> { "旧标题", "手改", "新标题" }));
+    EXPECT_EQ(prices.back(), 12.5);
+    EXPECT_EQ(factors.back(), 6);
+    EXPECT_EQ(pictureCounts.back(), 1u);
+    // Key-value setting reaches them too.
+    EXPECT_TRUE(fnd::setValueForKey(*model, "price", Value(7.25)));
+    EXPECT_EQ(prices.back(), 7.25);
+    for (auto& s : { a, b, c, d })
+        s->dispose();
+}
