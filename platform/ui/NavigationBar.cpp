@@ -60,7 +60,8 @@ void NavigationBar::didCreate()
 
 void NavigationBar::updateBackground()
 {
-    m_background->setBackgroundColor(m_barTintColor.value_or(DefaultBarColor));
+    // A background image replaces the bar's colour: an empty or clear image leaves the bar clear.
+    m_background->setBackgroundColor(m_backgroundImage ? gfx::Color::clear() : m_barTintColor.value_or(DefaultBarColor));
     m_backgroundImageView->setImage(m_backgroundImage);
     m_hairline->setImage(m_shadowImage ? m_shadowImage : gfx::Image::withColor(gfx::Color(0, 0, 0, 0.3)));
 }

@@ -66,6 +66,7 @@ public:
     // Null: a thin grey line.
     const std::shared_ptr<gfx::Image>& shadowImage() const { return m_shadowImage; }
     void setShadowImage(std::shared_ptr<gfx::Image>);
+    // Set, it is drawn in place of the bar's colour (a clear image leaves the bar clear).
     const std::shared_ptr<gfx::Image>& backgroundImage() const { return m_backgroundImage; }
     void setBackgroundImage(std::shared_ptr<gfx::Image>);
 
