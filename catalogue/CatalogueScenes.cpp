@@ -5,6 +5,7 @@
 #include "catalogue/ProductListScenes.h"
 #include "catalogue/QVCategoryV2Controller.h"
 #include "catalogue/QVExtendSearchController.h"
+#include "catalogue/QVProductInfoScene.h"
 #include "catalogue/ScanBarController.h"
 #include "catalogue/SearchScenes.h"
 #include "platform/foundation/ClassRegistry.h"
@@ -26,4 +27,5 @@ void registerCatalogueScenes()
     registerSearchScenes();
     registerProductListScenes();
     registerFilterScenes();
+    registerProductInfoScene();
 }

@@ -5,6 +5,7 @@
 #include "cart/CartScenes.h"
 #include "cart/QVShopCarController.h"
 #include "catalogue/CatalogueScenes.h"
+#include "catalogue/QVProductInfoController.h"
 #include "home/HomeScenes.h"
 #include "home/QVHomePageController.h"
 #include "hybrid/HybridScenes.h"
@@ -62,6 +63,7 @@ void registerApplicationScenes()
     registerCatalogueScenes();
     registerCartScenes();
     QVShopCarController::setSharedCart([] { return QVManageViewModel::shareObject()->shopCarViewModel(); });
+    QVProductInfoController::setSharedCart([] { return QVManageViewModel::shareObject()->shopCarViewModel(); });
     registerHomeScenes();
     QVHomePageController::setMessageModel([] { return QVManageViewModel::shareObject()->msg(); });
     registerHybridScenes();
