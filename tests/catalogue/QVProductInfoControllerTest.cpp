@@ -265,8 +265,8 @@ TEST_F(QVProductInfoControllerTest, AModelWithAnIdIsShownAsItIsWithoutARequest)
     EXPECT_FALSE(controller->coverView());
     EXPECT_EQ(text(controller->titleLabel()), "给定的商品");
     EXPECT_TRUE(controller->collectView()->isHidden()) << "goods of an activity have no heart";
-    EXPECT_TRUE(server->requests().empty() || server->requestsTo("/api/goods/77").empty());
-    EXPECT_TRUE(server->requestsTo("/api/goods/3/77").empty());
+    for (auto& request : server->requests())
+        EXPECT_EQ(request.path.rfind("/api/goods/", 0), std::string::npos) << "no goods request: " << request.path;
 }
 
 TEST_F(QVProductInfoControllerTest, EveryTextBlockFollowsTheModelLetterForLetter)
