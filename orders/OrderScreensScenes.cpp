@@ -1,6 +1,7 @@
 #include "orders/OrderScreensScenes.h"
 
 #include "orders/QVBillPayController.h"
+#include "orders/QVCouponController.h"
 #include "orders/QVCouponListController.h"
 #include "orders/QVOrderDetailController.h"
 #include "orders/QVOrderDetailFooterView.h"
@@ -15,6 +16,8 @@
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIColor+Utils.h"
 #include "ui/UIFont+TRBK.h"
+
+#include <utility>
 
 namespace {
 
@@ -80,10 +83,9 @@ void loadCouponListView(ui::ViewController& controller, ui::View& view)
 }
 
 
-// The order list: the tab strip under the bar and the pages below it.
-void loadOrderListContainerView(ui::ViewController& controller, ui::View& view)
+// A tab strip under the bar and the area of the pages below it (the order list, the coupon pages).
+std::pair<std::shared_ptr<QVSegmentTag>, std::shared_ptr<ui::View>> loadTabbedPagesView(ui::View& view)
 {
-    auto& container = dynamic_cast<QVOrderListContainer&>(controller);
     view.setBackgroundColor(C3());
     auto tags = QVSegmentTag::create({ 0, 0, view.bounds().width(), 44 });
     tags->setBackgroundColor(C0());
@@ -100,8 +102,23 @@ void loadOrderListContainerView(ui::ViewController& controller, ui::View& view)
         m.top.equalTo(tags, ui::LayoutAttribute::Bottom);
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
     });
+    return { tags, area };
+}
+
+void loadOrderListContainerView(ui::ViewController& controller, ui::View& view)
+{
+    auto& container = dynamic_cast<QVOrderListContainer&>(controller);
+    auto [tags, area] = loadTabbedPagesView(view);
     container.setSegmentTag(tags);
     container.setContainer(area);
+}
+
+void loadCouponPagesView(ui::ViewController& controller, ui::View& view)
+{
+    auto& pages = dynamic_cast<QVCouponController&>(controller);
+    auto [tags, area] = loadTabbedPagesView(view);
+    pages.setSegmentTag(tags);
+    pages.setContainer(area);
 }
 
 // A page of the order list: the table over the whole page.
@@ -305,6 +322,7 @@ void registerOrderScreensScenes()
 {
     using ui::Storyboard;
     Storyboard::registerScene("UserCenter", "QVCouponListController", [] { return QVCouponListController::create(); }, loadCouponListView);
+    Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); }, loadCouponPagesView);
     Storyboard::registerScene("UserCenter", "QVOrderListContainer", [] { return QVOrderListContainer::create(); }, loadOrderListContainerView);
     Storyboard::registerScene("UserCenter", "QVOrderListController", [] { return QVOrderListController::create(); }, loadOrderListView);
     Storyboard::registerScene("UserCenter", "QVOrderDetailController", [] { return QVOrderDetailController::create(); }, loadOrderDetailView);

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the coupon chooser, the order list and its pages, the order detail and the payment
+// Registers the coupon chooser, the coupon pages, the order list and its pages, the order detail and the payment
 // page of "UserCenter".
 void registerOrderScreensScenes();

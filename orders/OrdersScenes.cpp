@@ -2,7 +2,6 @@
 
 #include "orders/FinanceScenes.h"
 #include "orders/OrderScreensScenes.h"
-#include "orders/QVCouponController.h"
 #include "orders/QVGetCouponController.h"
 #include "platform/ui/Storyboard.h"
 
@@ -11,7 +10,6 @@ void registerOrdersScenes()
     using ui::Storyboard;
     Storyboard::registerScene("PromoteSales", "QVGetCouponController", [] { return QVGetCouponController::create(); },
         QVGetCouponController::loadSceneView);
-    Storyboard::registerScene("UserCenter", "QVCouponController", [] { return QVCouponController::create(); });
     registerFinanceScenes();
     registerOrderScreensScenes();
 }
