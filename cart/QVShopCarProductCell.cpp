@@ -101,12 +101,25 @@ void QVShopCarProductCell::didCreate()
         m.height.equalTo(18);
     });
 
+    // The currency sign is part of the row's layout; the price label holds the number alone.
+    auto yen = ui::Label::create();
+    yen->setFont(F2());
+    yen->setTextColor(C7());
+    yen->setText("￥");
+    content->addSubview(yen);
+    yen->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.left.equalTo(m_productLabel, ui::LayoutAttribute::Left);
+        m.top.equalToSuperview().offset(78);
+        m.width.equalTo(12);
+        m.height.equalTo(18);
+    });
+
     m_priceLabel = QVIBLabel::create();
     m_priceLabel->setFont(F4());
     m_priceLabel->setTextColor(C7());
     content->addSubview(m_priceLabel);
     m_priceLabel->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.left.equalTo(m_productLabel, ui::LayoutAttribute::Left);
+        m.left.equalTo(yen, ui::LayoutAttribute::Right);
         m.top.equalToSuperview().offset(76);
         m.width.equalTo(120);
         m.height.equalTo(20);

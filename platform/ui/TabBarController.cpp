@@ -37,6 +37,13 @@ void TabBarController::loadView()
     updateTabBarVisibility();
 }
 
+void TabBarController::viewWillLayoutSubviews()
+{
+    ViewController::viewWillLayoutSubviews();
+    if (m_shown && m_shown->isViewLoaded())
+        m_shown->view()->setFrame(contentFrame());
+}
+
 std::vector<std::shared_ptr<ViewController>> TabBarController::childrenForAppearance()
 {
     if (m_shown)

@@ -48,6 +48,8 @@ public:
     std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
 
     void loadView() override;
+    // Keeps the shown tab in the area above the bar when the container changes size.
+    void viewWillLayoutSubviews() override;
 
 protected:
     TabBarController() = default;

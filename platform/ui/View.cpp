@@ -1,5 +1,7 @@
 #include "platform/ui/View.h"
 
+#include "platform/ui/ViewController.h"
+
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Check.h"
@@ -355,8 +357,15 @@ void View::layoutIfNeeded()
     auto keep = weak_from_this().lock();
     if (m_needsLayout) {
         m_needsLayout = false;
+        // A controller's root view lets its controller place what it manages first (a
+        // navigation or tab controller its shown child, after the container's size changed).
+        auto controller = std::dynamic_pointer_cast<ViewController>(controllerResponder());
+        if (controller)
+            controller->viewWillLayoutSubviews();
         applyConstraintsToSubviews();
         layoutSublayersOfLayer(*m_layer);
+        if (controller)
+            controller->viewDidLayoutSubviews();
     }
     auto subs = m_subviews;
     for (auto& sub : subs)

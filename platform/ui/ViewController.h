@@ -61,7 +61,9 @@ public:
     virtual void viewDidAppear(bool animated) { (void)animated; }
     virtual void viewWillDisappear(bool animated) { (void)animated; }
     virtual void viewDidDisappear(bool animated) { (void)animated; }
+    // Called around each layout pass of the root view (when it needed layout).
     virtual void viewWillLayoutSubviews() { }
+    virtual void viewDidLayoutSubviews() { }
 
     // Also the navigation item's and the tab bar item's title.
     std::string title() const { return m_title; }

@@ -135,3 +135,40 @@ TEST_F(TabBarTest, ItemsTitleColoursAndBadges)
     EXPECT_EQ(plain->tabBar()->titleLabelAt(0)->textColor(), red);
     EXPECT_NE(plain->tabBar()->titleLabelAt(1)->textColor(), red);
 }
+
+namespace {
+
+struct LayoutCounting : ViewController {
+    int willLayout { 0 };
+    int didLayout { 0 };
+    void viewWillLayoutSubviews() override { ++willLayout; }
+    void viewDidLayoutSubviews() override { ++didLayout; }
+};
+
+}
+
+TEST_F(TabBarTest, ANavigationTabKeepsItsScreenAboveTheBar)
+{
+    auto first = ViewController::create();
+    auto screen = std::make_shared<LayoutCounting>();
+    auto navigation = NavigationController::create(screen);
+    navigation->view(); // loaded at the screen's full size before the tab bar places it
+    ASSERT_EQ(screen->view()->frame().height(), window->bounds().height());
+    auto tabs = TabBarController::create();
+    tabs->setViewControllers({ first, navigation });
+    window->setRootViewController(tabs);
+    tabs->setSelectedIndex(1);
+    window->layoutIfNeeded();
+
+    double above = window->bounds().height() - TabBar::Height;
+    EXPECT_EQ(navigation->view()->frame().height(), above);
+    EXPECT_EQ(screen->view()->frame().height(), above) << "the screen's bottom stays visible above the bar";
+    EXPECT_GE(screen->willLayout, 1);
+    EXPECT_EQ(screen->willLayout, screen->didLayout);
+
+    // Still so after the window changes size.
+    window->setFrame({ 0, 0, 320, 480 });
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->view()->frame().height(), 480 - TabBar::Height);
+    EXPECT_EQ(screen->view()->frame().width(), 320);
+}
