@@ -265,9 +265,11 @@ TEST_F(QVBillPayTest, OnlyTheRequestedPagesSuccessCounts)
     };
     // Navigations are decided in order: once a later page has loaded, the earlier address was
     // decided on.
+    // The page may already show that address, so the load counts once the server was asked.
     auto thenLoad = [&](const std::string& path, const char* host = "127.0.0.1") {
+        auto asked = server->requestsTo(path).size();
         open(*pay, url(path, host));
-        return loaded(*pay, url(path, host));
+        return waitFor([&] { return server->requestsTo(path).size() > asked; }) && loaded(*pay, url(path, host));
     };
     for (auto& c : ignored) {
         SCOPED_TRACE(c.what);
@@ -292,6 +294,10 @@ TEST_F(QVBillPayTest, OnlyTheRequestedPagesSuccessCounts)
 
     // Back on the payment host: accepted, once.
     open(*pay, "cratemill://onBillPayResult?orderNo=1&success=true");
+    // The engine decides on the navigation on its own thread: a busy machine may answer the
+    // scripts before it asks about the address.
+    EXPECT_TRUE(waitFor([&] { return pay->isBeingDismissed() || !root->presentedViewController(); }));
+    advance(1);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(calls->log, std::vector<std::string> { "success nil" });
     open(*pay, "cratemill://onBillPayResult?success=true");
