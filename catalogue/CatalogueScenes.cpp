@@ -1,9 +1,9 @@
 #include "catalogue/CatalogueScenes.h"
 
+#include "catalogue/CategoryScenes.h"
 #include "catalogue/FavoritesScenes.h"
 #include "catalogue/FilterScenes.h"
 #include "catalogue/ProductListScenes.h"
-#include "catalogue/QVCategoryV2Controller.h"
 #include "catalogue/QVExtendSearchController.h"
 #include "catalogue/QVProductInfoScene.h"
 #include "catalogue/ScanBarController.h"
@@ -20,7 +20,7 @@ void registerCatalogueScenes()
         auto root = QVMainRouter::initVCWithIdentifier("QVCategoryV2Controller", "Category");
         return std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(root));
     });
-    Storyboard::registerScene("Category", "QVCategoryV2Controller", [] { return QVCategoryV2Controller::create(); });
+    registerCategoryScenes();
     Storyboard::registerScene("Search", "QVExtendSearchController", [] { return QVExtendSearchController::create(); });
     registerFavoritesScenes();
     fnd::ClassRegistry::shared().registerClass<ScanBarController>();
