@@ -81,7 +81,8 @@ void QVCategoryPageController::setupPage()
 
 void QVCategoryPageController::initSearchBar()
 {
-    m_searchBar = ui::SearchBar::create();
+    // As wide as the page: the navigation bar narrows it to the room its buttons leave.
+    m_searchBar = ui::SearchBar::create({ 0, 0, view()->bounds().width(), ui::SearchBar::Height });
     m_searchBar->setPlaceholder(std::string(SearchPlaceholder));
     m_searchBar->sizeToFit();
     m_searchBar->setDelegate(std::static_pointer_cast<QVCategoryPageController>(sharedController()));
