@@ -49,6 +49,8 @@ protected:
         ui::Storyboard::registerScene("Search", "QVSearchController", [] { return CategoryTestSearchScreen::create(); });
         window = ui::Window::create();
         window->makeKeyAndVisible();
+        // The first reachability report ("kNetworkReachable") goes out before any page opens.
+        dispatch::RunLoop::main().runUntilIdle();
     }
 
     void TearDown() override

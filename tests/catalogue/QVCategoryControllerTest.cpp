@@ -153,20 +153,21 @@ TEST_F(QVCategoryControllerTest, AFailureShowsTheReloadViewUntilTheNetworkComesB
     EXPECT_TRUE(page->tableView()->isHidden());
     EXPECT_TRUE(page->collectionView()->isHidden());
     ASSERT_TRUE(page->lastRefreshDate());
+    auto before = fetches();
 
     server->route("GET", ListPath, shop());
     fnd::NotificationCenter::defaultCenter().postNotificationName(kNetworkReachable);
     settle();
-    EXPECT_EQ(fetches(), 2u);
+    EXPECT_EQ(fetches(), before + 1);
     EXPECT_TRUE(page->reloadView()->isHidden());
     EXPECT_EQ(state(*page), "饮料* 零食 日用 | 饮料-1,饮料-2,饮料-3");
     fnd::NotificationCenter::defaultCenter().postNotificationName(kNetworkReachable);
     settle();
-    EXPECT_EQ(fetches(), 2u) << "nothing to reload after a success";
+    EXPECT_EQ(fetches(), before + 1) << "nothing to reload after a success";
 
     page->checkRefreshCategory(page->lastRefreshDate()->dateByAddingTimeInterval(3600));
     settle();
-    EXPECT_EQ(fetches(), 3u) << "the same hourly rule";
+    EXPECT_EQ(fetches(), before + 2) << "the same hourly rule";
 
     page->collectionView()->tap({ 0, 1 });
     settle();
