@@ -4,7 +4,6 @@
 #include "catalogue/FavoritesScenes.h"
 #include "catalogue/FilterScenes.h"
 #include "catalogue/ProductListScenes.h"
-#include "catalogue/QVExtendSearchController.h"
 #include "catalogue/QVProductInfoScene.h"
 #include "catalogue/ScanBarController.h"
 #include "catalogue/SearchScenes.h"
@@ -21,7 +20,6 @@ void registerCatalogueScenes()
         return std::static_pointer_cast<ui::ViewController>(ui::NavigationController::create(root));
     });
     registerCategoryScenes();
-    Storyboard::registerScene("Search", "QVExtendSearchController", [] { return QVExtendSearchController::create(); });
     registerFavoritesScenes();
     fnd::ClassRegistry::shared().registerClass<ScanBarController>();
     registerSearchScenes();

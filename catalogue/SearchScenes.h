@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the search screens: the search history of "PromoteSales".
+// Registers the search screens: the goods search and the activity goods of "Search", and the
+// search history of "PromoteSales".
 void registerSearchScenes();

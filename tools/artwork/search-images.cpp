@@ -1,5 +1,6 @@
 // Draws the artwork of the search screens into resources/images (all at @2x): the magnifier of
-// the history field, the filter button's two states and the search bar's scan button.
+// the history field, the filter button's two states, the scan and search buttons of the
+// navigation bar and the clear mark of the filter path.
 //
 //   tools/artwork/draw-search-images   (builds this file against cairo and runs it)
 
@@ -107,6 +108,39 @@ void scanIcon()
     });
 }
 
+// The search button of the navigation bar, 44 x 44 points: a dark magnifier.
+void searchBarIcon()
+{
+    image("SearchBarIcon", 44, 44, [](cairo_t* cr) {
+        setColor(cr, hex(0x333333));
+        cairo_set_line_width(cr, 1.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_arc(cr, 20.5, 20.5, 7, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 25.5, 25.5);
+        cairo_line_to(cr, 31, 31);
+        cairo_stroke(cr);
+    });
+}
+
+// The clear mark after the filter path, 14 x 14 points: a white cross on a red disc.
+void filterClearIcon()
+{
+    image("SearchFilterClear", 14, 14, [](cairo_t* cr) {
+        setColor(cr, hex(0xE8382F));
+        cairo_arc(cr, 7, 7, 6, 0, 2 * M_PI);
+        cairo_fill(cr);
+        setColor(cr, hex(0xFFFFFF));
+        cairo_set_line_width(cr, 1.3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, 4.8, 4.8);
+        cairo_line_to(cr, 9.2, 9.2);
+        cairo_move_to(cr, 9.2, 4.8);
+        cairo_line_to(cr, 4.8, 9.2);
+        cairo_stroke(cr);
+    });
+}
+
 }
 
 int main(int argc, char** argv)
@@ -120,5 +154,7 @@ int main(int argc, char** argv)
     filterIcon("filterExpand", false);
     filterIcon("filterContract", true);
     scanIcon();
+    searchBarIcon();
+    filterClearIcon();
     return 0;
 }
