@@ -1,5 +1,7 @@
 #include "catalogue/QVCategoryV2HeaderCell.h"
 #include "catalogue/QVCategoryV2TableCell.h"
+#include "catalogue/QVProductListController.h"
+#include "catalogue/QVSearchController.h"
 #include "core/QVGlobalData.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kit/CaptureDevice.h"
@@ -494,4 +496,29 @@ TEST_F(QVCategoryV2ControllerTest, TheGridHoldsThreeSquareTilesALine)
     EXPECT_NEAR(grid->collectionViewLayout()->collectionViewContentSize().height, fourth->frame.maxY() + 15, 0.01);
 }
 
+}
+
+// With the application's own search screen in place of the stand-in: a brand of the grid opens
+// it on that brand, and its list shows the brand's goods.
+TEST_F(QVCategoryV2ControllerTest, ABrandOpensTheSearchScreenOnItsGoods)
+{
+    registerCatalogueScenes();
+    server->route("GET", TreePath, shop());
+    server->route("GET", "/api/goods/area/category/3/brand/零食-3", page(1, 4));
+    auto page = openTree();
+    ASSERT_TRUE(page);
+    tapHeader(*page, 2);
+    page->collectionView()->tap({ 0, 2 });
+    settle();
+    auto search = std::dynamic_pointer_cast<QVSearchController>(navigation->topViewController());
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(search->viewModel());
+    EXPECT_EQ(search->viewModel()->brandViewModel(), page->currentBrands()[2]);
+    settle();
+    ASSERT_TRUE(search->listController());
+    auto table = search->listController()->tableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(server->requestsTo("/api/goods/area/category/3/brand/零食-3").size(), 1u);
+    EXPECT_EQ(search->viewModel()->products().size(), 4u);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
 }
