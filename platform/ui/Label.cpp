@@ -19,7 +19,8 @@ void Label::setText(std::string text)
 
 void Label::setAttributedText(std::optional<gfx::AttributedString> text)
 {
-    if (text == m_attributed)
+    // Clearing takes the plain text with it, even when the label never had attributed text.
+    if (text == m_attributed && (m_attributed || m_text.get().empty()))
         return;
     m_attributed = std::move(text);
     std::string plain = m_attributed ? m_attributed->string() : std::string();

@@ -24,7 +24,8 @@ public:
     void setText(std::string);
     rx::Signal<std::string> rx_text() const { return m_text.signal(); }
     // Set: drawn instead of text with the label's font, colour and alignment where it has none;
-    // text() becomes its string. Setting text clears it.
+    // text() becomes its string. Setting text clears it; setting none leaves the label empty,
+    // whichever way its text was set.
     const std::optional<gfx::AttributedString>& attributedText() const { return m_attributed; }
     void setAttributedText(std::optional<gfx::AttributedString>);
 

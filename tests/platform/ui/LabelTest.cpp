@@ -111,3 +111,53 @@ TEST(Label, ChangingBackDrawsTheFirstFrameAgain)
     EXPECT_FALSE(hasInk(drawn(*label)));
     EXPECT_EQ(label->sizeThatFits({ 200, 0 }), gfx::Size(0, 0));
 }
+
+// Setting no attributed text empties the label however its text was set, and the next text,
+// plain or attributed, is drawn as on a fresh label.
+TEST(Label, SettingNoAttributedTextEmptiesTheLabel)
+{
+    gfx::TextAttributes struck;
+    struck.font = gfx::Font::systemFontOfSize(12);
+    struck.strikethrough = true;
+    struct Case {
+        const char* what;
+        std::function<void(Label&)> before;
+    };
+    const Case cases[] = {
+        { "plain text", [](Label& l) { l.setText("¥12.50"); } },
+        { "attributed text", [&](Label& l) { l.setAttributedText(gfx::AttributedString("¥12.50", struck)); } },
+        { "attributed, then plain text", [&](Label& l) {
+             l.setAttributedText(gfx::AttributedString("¥9.90", struck));
+             l.setText("¥12.50");
+         } },
+    };
+    const std::function<void(Label&)> nextTexts[] = {
+        [](Label& l) { l.setText("¥12.50"); },
+        [&](Label& l) { l.setAttributedText(gfx::AttributedString("¥12.50", struck)); },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto label = Label::create({ 0, 0, 240, 60 });
+        c.before(*label);
+        ASSERT_TRUE(hasInk(drawn(*label)));
+        std::vector<std::string> texts;
+        auto watching = label->rx_text().subscribeNext([&](const std::string& t) { texts.push_back(t); });
+
+        label->setAttributedText(std::nullopt);
+        EXPECT_EQ(label->text(), "");
+        EXPECT_FALSE(label->attributedText());
+        EXPECT_FALSE(hasInk(drawn(*label)));
+        EXPECT_EQ(label->sizeThatFits({ 200, 0 }), gfx::Size(0, 0));
+        EXPECT_EQ(texts, (std::vector<std::string> { "¥12.50", "" }));
+
+        for (auto& next : nextTexts) {
+            label->setAttributedText(std::nullopt);
+            next(*label);
+            auto fresh = Label::create({ 0, 0, 240, 60 });
+            next(*fresh);
+            EXPECT_EQ(label->text(), "¥12.50");
+            EXPECT_EQ(drawn(*label), drawn(*fresh));
+            EXPECT_EQ(label->sizeThatFits({ 200, 0 }), fresh->sizeThatFits({ 200, 0 }));
+        }
+    }
+}
