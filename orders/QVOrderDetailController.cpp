@@ -1,15 +1,12 @@
 #include "orders/QVOrderDetailController.h"
 
+#include "orders/QVBillActions.h"
 #include "orders/QVBillPayController.h"
 #include "orders/QVOrderHeader.h"
 #include "orders/QVOrderProductCell.h"
 #include "platform/kit/BannerMessage.h"
-#include "platform/kit/ProgressHUD.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
-#include "platform/ui/Window.h"
-#include "ui/AlertAction.h"
-#include "ui/AlertViewManager.h"
 #include "ui/QVHelper.h"
 #include "ui/QVIBButton.h"
 #include "ui/UIColor+TRBK.h"
@@ -128,7 +125,7 @@ void QVOrderDetailController::bindFooterOnce()
             auto self = weak.lock();
             auto header = weakHeader.lock();
             if (self && header)
-                self->showCancelConfirmation(header);
+                self->billActions().confirmCancel(header);
         },
         [weak, weakHeader] {
             auto self = weak.lock();
@@ -142,13 +139,6 @@ void QVOrderDetailController::onReloadAction()
 {
     if (auto model = viewModel())
         model->orderDetailCommand()->execute(fnd::Value());
-}
-
-std::shared_ptr<ui::View> QVOrderDetailController::hudView()
-{
-    if (auto w = view()->window())
-        return w;
-    return view();
 }
 
 std::ptrdiff_t QVOrderDetailController::numberOfSectionsInTableView(ui::TableView&)
@@ -215,56 +205,16 @@ void QVOrderDetailController::willDisplayCell(ui::TableView&, ui::TableViewCell&
         row->bindViewModel(model->details()[std::size_t(indexPath.row)]);
 }
 
-void QVOrderDetailController::showCancelConfirmation(const std::shared_ptr<QVOrderMainViewModel>& header)
+QVBillActions QVOrderDetailController::billActions()
 {
     std::weak_ptr<QVOrderDetailController> weak = std::static_pointer_cast<QVOrderDetailController>(sharedController());
-    auto alert = AlertViewManager::alertManagerWithTitle(std::string("是否取消订单"), std::nullopt, AlertViewManager::StyleAlert);
-    alert->addAction(AlertAction::actionWithTitle(std::string("是"), ui::AlertActionStyle::Default, [weak, header](const std::shared_ptr<AlertAction>&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        kit::ProgressHUD::showHUDAddedTo(self->hudView(), true);
-        self->cancelBillWithOrderMainViewModel(header);
-    }));
-    alert->addAction(AlertAction::actionWithTitle(std::string("否"), ui::AlertActionStyle::Cancel));
-    alert->showInController(sharedController());
-}
-
-void QVOrderDetailController::cancelBillWithOrderMainViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
-{
-    if (!header)
-        return;
-    std::weak_ptr<QVOrderDetailController> weak = std::static_pointer_cast<QVOrderDetailController>(sharedController());
-    m_bindings->add(header->cancelOrder().subscribe(
-        [weak, header](const fnd::Value&) {
+    return QVBillActions(
+        sharedController(), m_bindings,
+        [weak]() -> std::shared_ptr<ui::ViewController> {
             auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), false);
-            self->updateOrderMainViewModelStatus(header);
+            return self ? self->sharedController() : nullptr;
         },
-        [weak, header](const fnd::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), false);
-            self->updateOrderMainViewModelStatus(header);
-            auto alert = AlertViewManager::alertManagerWithTitle(std::string("取消订单失败"), error.localizedDescription(),
-                AlertViewManager::StyleAlert);
-            alert->addAction(AlertAction::actionWithTitle(std::string("确定"), ui::AlertActionStyle::Default));
-            alert->showInController(self->sharedController());
-        },
-        [] {}));
-}
-
-void QVOrderDetailController::updateOrderMainViewModelStatus(const std::shared_ptr<QVOrderMainViewModel>& header)
-{
-    if (!header)
-        return;
-    kit::ProgressHUD::showHUDAddedTo(hudView(), true);
-    std::weak_ptr<QVOrderDetailController> weak = std::static_pointer_cast<QVOrderDetailController>(sharedController());
-    m_bindings->add(header->updateOrderStatus().subscribe(
-        [weak, header](const fnd::Value&) {
+        [weak](const std::shared_ptr<QVOrderMainViewModel>& header) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -275,39 +225,32 @@ void QVOrderDetailController::updateOrderMainViewModelStatus(const std::shared_p
                 if (header->payStatus())
                     listed->setPayStatus(header->payStatus());
             }
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), true);
             if (auto table = self->orderDetailTable())
                 table->reloadData();
-        },
-        [weak](const fnd::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), true);
-            auto text = error.localizedDescription();
-            kit::BannerMessage::showNotificationInView(self->view(), text.empty() ? std::string("请求异常") : text, std::nullopt,
-                kit::BannerMessage::Type::Error);
-        },
-        [] {}));
+        });
+}
+
+void QVOrderDetailController::cancelBillWithOrderMainViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
+{
+    billActions().cancel(header);
+}
+
+void QVOrderDetailController::updateOrderMainViewModelStatus(const std::shared_ptr<QVOrderMainViewModel>& header)
+{
+    billActions().updateStatus(header);
 }
 
 void QVOrderDetailController::payBillWithOrderMainViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
 {
-    auto pay = QVBaseViewController::controllerWithViewModel<QVBillPayController>(header, "UserCenter");
-    if (!pay)
-        return;
-    pay->setDelegate(std::static_pointer_cast<QVBillPayDelegate>(std::static_pointer_cast<QVOrderDetailController>(sharedController())));
-    presentViewController(pay, true);
+    billActions().pay(header, std::static_pointer_cast<QVBillPayDelegate>(std::static_pointer_cast<QVOrderDetailController>(sharedController())));
 }
 
 void QVOrderDetailController::paySuccessWithViewModel(const std::shared_ptr<QVOrderMainViewModel>& header, const std::optional<std::string>& msg)
 {
-    if (msg && !msg->empty())
-        kit::BannerMessage::showNotificationInView(view(), *msg, std::nullopt, kit::BannerMessage::Type::Success);
-    updateOrderMainViewModelStatus(header);
+    billActions().paid(header, msg);
 }
 
 void QVOrderDetailController::payCancelWithViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
 {
-    updateOrderMainViewModelStatus(header);
+    billActions().updateStatus(header);
 }

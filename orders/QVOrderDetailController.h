@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QVBaseViewController.h"
+#include "orders/QVBillActions.h"
 #include "orders/QVBillPayDelegate.h"
 #include "orders/QVOrderDetailFooterView.h"
 #include "orders/QVOrderMainViewModel.h"
@@ -76,8 +77,7 @@ protected:
 
 private:
     void bindFooterOnce();
-    void showCancelConfirmation(const std::shared_ptr<QVOrderMainViewModel>&);
-    std::shared_ptr<ui::View> hudView();
+    QVBillActions billActions();
 
     std::weak_ptr<QVOrderMainViewModel> m_orderMainViewModel;
     std::weak_ptr<ui::TableView> m_orderDetailTable;

@@ -1,16 +1,12 @@
 #include "orders/QVOrderListController.h"
 
+#include "orders/QVBillActions.h"
 #include "orders/QVBillPayController.h"
 #include "orders/QVOderMainInfoCell.h"
 #include "orders/QVOrderDetailController.h"
 #include "orders/QVOrderViewModel.h"
-#include "platform/kit/BannerMessage.h"
-#include "platform/kit/ProgressHUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
-#include "platform/ui/Window.h"
-#include "ui/AlertAction.h"
-#include "ui/AlertViewManager.h"
 #include "ui/QVHelper.h"
 #include "ui/QVRefreshBottomCell.h"
 #include "ui/Toast.h"
@@ -92,13 +88,6 @@ bool QVOrderListController::isBillSection(std::ptrdiff_t section) const
     return model && section >= 0 && std::size_t(section) < model->orders().size();
 }
 
-std::shared_ptr<ui::View> QVOrderListController::hudView()
-{
-    if (auto w = view()->window())
-        return w;
-    return view();
-}
-
 std::ptrdiff_t QVOrderListController::numberOfSectionsInTableView(ui::TableView&)
 {
     auto model = viewModel();
@@ -156,7 +145,7 @@ void QVOrderListController::willDisplayCell(ui::TableView&, ui::TableViewCell& c
         header,
         [weak, header] {
             if (auto self = weak.lock())
-                self->showCancelConfirmation(header);
+                self->billActions().confirmCancel(header);
         },
         [weak, header] {
             if (auto self = weak.lock())
@@ -182,98 +171,46 @@ void QVOrderListController::didSelectRowAtIndexPath(ui::TableView&, const ui::In
         navigation->pushViewController(detail, true);
 }
 
-void QVOrderListController::showCancelConfirmation(const std::shared_ptr<QVOrderMainViewModel>& header)
+QVBillActions QVOrderListController::billActions()
 {
     std::weak_ptr<QVOrderListController> weak = std::static_pointer_cast<QVOrderListController>(sharedController());
-    auto alert = AlertViewManager::alertManagerWithTitle(std::string("是否取消订单"), std::nullopt, AlertViewManager::StyleAlert);
-    alert->addAction(AlertAction::actionWithTitle(std::string("是"), ui::AlertActionStyle::Default, [weak, header](const std::shared_ptr<AlertAction>&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        kit::ProgressHUD::showHUDAddedTo(self->hudView(), true);
-        self->cancelBillWithOrderMainViewModel(header);
-    }));
-    alert->addAction(AlertAction::actionWithTitle(std::string("否"), ui::AlertActionStyle::Cancel));
-    auto father = fatherController();
-    alert->showInController(father ? father : sharedController());
+    return QVBillActions(
+        sharedController(), m_bindings,
+        [weak]() -> std::shared_ptr<ui::ViewController> {
+            auto self = weak.lock();
+            if (!self)
+                return nullptr;
+            auto father = self->fatherController();
+            return father ? father : self->sharedController();
+        },
+        [weak](const std::shared_ptr<QVOrderMainViewModel>&) {
+            auto self = weak.lock();
+            if (auto table = self ? self->orderTable() : nullptr)
+                table->reloadData();
+        });
 }
 
 void QVOrderListController::cancelBillWithOrderMainViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
 {
-    if (!header)
-        return;
-    std::weak_ptr<QVOrderListController> weak = std::static_pointer_cast<QVOrderListController>(sharedController());
-    m_bindings->add(header->cancelOrder().subscribe(
-        [weak, header](const fnd::Value&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), false);
-            self->updateOrderMainViewModelStatus(header);
-        },
-        [weak, header](const fnd::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), false);
-            self->updateOrderMainViewModelStatus(header);
-            auto alert = AlertViewManager::alertManagerWithTitle(std::string("取消订单失败"), error.localizedDescription(),
-                AlertViewManager::StyleAlert);
-            alert->addAction(AlertAction::actionWithTitle(std::string("确定"), ui::AlertActionStyle::Default));
-            auto father = self->fatherController();
-            alert->showInController(father ? father : self->sharedController());
-        },
-        [] {}));
+    billActions().cancel(header);
 }
 
 void QVOrderListController::updateOrderMainViewModelStatus(const std::shared_ptr<QVOrderMainViewModel>& header)
 {
-    if (!header)
-        return;
-    kit::ProgressHUD::showHUDAddedTo(hudView(), true);
-    std::weak_ptr<QVOrderListController> weak = std::static_pointer_cast<QVOrderListController>(sharedController());
-    m_bindings->add(header->updateOrderStatus().subscribe(
-        [weak](const fnd::Value&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), true);
-            if (auto table = self->orderTable())
-                table->reloadData();
-        },
-        [weak](const fnd::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            kit::ProgressHUD::hideAllHUDsForView(self->hudView(), true);
-            auto text = error.localizedDescription();
-            auto father = self->fatherController();
-            kit::BannerMessage::showNotificationInView((father ? father : self->sharedController())->view(),
-                text.empty() ? std::string("请求异常") : text, std::nullopt, kit::BannerMessage::Type::Error);
-        },
-        [] {}));
+    billActions().updateStatus(header);
 }
 
 void QVOrderListController::payBillWithOrderMainViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
 {
-    auto pay = QVBaseViewController::controllerWithViewModel<QVBillPayController>(header, "UserCenter");
-    if (!pay)
-        return;
-    pay->setDelegate(std::static_pointer_cast<QVBillPayDelegate>(std::static_pointer_cast<QVOrderListController>(sharedController())));
-    presentViewController(pay, true);
+    billActions().pay(header, std::static_pointer_cast<QVBillPayDelegate>(std::static_pointer_cast<QVOrderListController>(sharedController())));
 }
 
 void QVOrderListController::paySuccessWithViewModel(const std::shared_ptr<QVOrderMainViewModel>& header, const std::optional<std::string>& msg)
 {
-    if (msg && !msg->empty()) {
-        auto father = fatherController();
-        kit::BannerMessage::showNotificationInView((father ? father : sharedController())->view(), *msg, std::nullopt,
-            kit::BannerMessage::Type::Success);
-    }
-    updateOrderMainViewModelStatus(header);
+    billActions().paid(header, msg);
 }
 
 void QVOrderListController::payCancelWithViewModel(const std::shared_ptr<QVOrderMainViewModel>& header)
 {
-    updateOrderMainViewModelStatus(header);
+    billActions().updateStatus(header);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QVBaseViewController.h"
+#include "orders/QVBillActions.h"
 #include "orders/QVBillPayDelegate.h"
 #include "orders/QVOrderListViewModel.h"
 
@@ -72,8 +73,7 @@ protected:
 
 private:
     bool isBillSection(std::ptrdiff_t section) const;
-    std::shared_ptr<ui::View> hudView();
-    void showCancelConfirmation(const std::shared_ptr<QVOrderMainViewModel>&);
+    QVBillActions billActions();
 
     std::weak_ptr<ui::TableView> m_orderTable;
     std::weak_ptr<ui::ViewController> m_fatherController;
