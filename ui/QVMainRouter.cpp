@@ -9,12 +9,12 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Properties.h"
 #include "platform/foundation/SharedInstance.h"
-#include "platform/kit/Popup.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "ui/AlertViewManager.h"
+#include "ui/QVHelper.h"
 #include "ui/UIViewController+Utils.h"
 
 #include <cctype>
@@ -28,25 +28,6 @@ fnd::SharedInstance<QVMainRouter>& sharedSlot()
     static auto* slot = new fnd::SharedInstance<QVMainRouter>(&QVMainRouter::create);
     return *slot;
 }
-
-// Closes every popup of the popup container. (Alerts of this platform are alert controllers,
-// closed by closeShownAlert.)
-void removeAllPopupView()
-{
-    kit::Popup::dismissAllPopups(false);
-}
-
-// Closes the popups, then the alert on top of what the user sees, without animation.
-void removeAlert()
-{
-    removeAllPopupView();
-    auto top = topViewController();
-    if (std::dynamic_pointer_cast<ui::AlertController>(top)) {
-        if (auto presenting = top->presentingViewController())
-            presenting->dismissViewController(false);
-    }
-}
-
 
 fnd::Value route(const char* storyboard, const char* controller, fnd::Value::Dictionary properties = {})
 {
@@ -265,7 +246,7 @@ void QVMainRouter::toRootThenShowController(const std::shared_ptr<ui::ViewContro
 {
     if (!controller)
         return;
-    removeAlert();
+    QVHelper::removeAlert();
     if (m_currentRootViewController && m_currentRootViewController->presentedViewController()) {
         std::weak_ptr<QVMainRouter> weak = weak_from_this();
         m_currentRootViewController->dismissViewController(false, [weak, controller] {
@@ -345,7 +326,7 @@ std::string QVMainRouter::storePageURL()
 
 void QVMainRouter::showFailureAlert(const fnd::Notification& notification, bool versionFailure)
 {
-    removeAllPopupView();
+    QVHelper::removeAllPopupView();
     std::string message;
     if (auto error = notification.userInfo["error"].asError())
         message = error->localizedDescription();
