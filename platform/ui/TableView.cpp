@@ -206,12 +206,15 @@ void TableView::rebuildGeometry()
     double y = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
     std::ptrdiff_t count = source ? std::max<std::ptrdiff_t>(0, source->numberOfSectionsInTableView(*this)) : 0;
     bool grouped = m_style == TableViewStyle::Grouped;
-    auto automatic = [&](double configured, bool hasContent) {
+    double width = bounds().width();
+    // A title of several lines adds their height to the style's own.
+    auto automatic = [&](double configured, const std::optional<std::string>& title, bool hasView) {
         if (configured != AutomaticDimension)
             return configured;
+        double beyond = title && !hasView ? TableViewHeaderFooterView::heightBeyondFirstLine(*title, width) : 0;
         if (grouped)
-            return hasContent ? GroupedTitledHeaderHeight : GroupedHeaderHeight;
-        return hasContent ? PlainHeaderHeight : 0.0;
+            return (title || hasView ? GroupedTitledHeaderHeight : GroupedHeaderHeight) + beyond;
+        return title || hasView ? PlainHeaderHeight + beyond : 0.0;
     };
     for (std::ptrdiff_t s = 0; s < count; ++s) {
         Section section;
@@ -223,7 +226,7 @@ void TableView::rebuildGeometry()
             section.footerView = d->viewForFooterInSection(*this, s);
         }
         auto header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
-        section.header = header ? *header : automatic(m_sectionHeaderHeight, section.headerTitle || section.headerView);
+        section.header = header ? *header : automatic(m_sectionHeaderHeight, section.headerTitle, bool(section.headerView));
         y += section.header;
         std::ptrdiff_t rows = std::max<std::ptrdiff_t>(0, source->numberOfRowsInSection(*this, s));
         section.rowTops.reserve(rows);
@@ -234,13 +237,12 @@ void TableView::rebuildGeometry()
         }
         section.rowsEnd = y;
         auto footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
-        section.footer = footer ? *footer : automatic(m_sectionFooterHeight, section.footerTitle || section.footerView);
+        section.footer = footer ? *footer : automatic(m_sectionFooterHeight, section.footerTitle, bool(section.footerView));
         y += section.footer;
         section.end = y;
         sections.push_back(std::move(section));
     }
     m_sections = std::move(sections);
-    double width = bounds().width();
     if (m_tableHeaderView)
         m_tableHeaderView->setFrame({ 0, 0, width, m_tableHeaderView->frame().height() });
     if (m_tableFooterView) {
@@ -339,6 +341,7 @@ std::shared_ptr<View> TableView::makeSupplementary(Supplementary kind, std::ptrd
     auto titled = dequeueReusableHeaderFooterViewWithIdentifier(TitleHeaderIdentifier);
     if (!titled)
         titled = TableViewHeaderFooterView::create(TitleHeaderIdentifier);
+    titled->textLabel()->setNumberOfLines(0);
     titled->textLabel()->setText(*title);
     return titled;
 }

@@ -47,7 +47,8 @@ public:
     static constexpr double PlainHeaderHeight = 22;
     static constexpr double GroupedHeaderHeight = 18;
     static constexpr double GroupedTitledHeaderHeight = 38;
-    // For sectionHeaderHeight / sectionFooterHeight: the style's own height.
+    // For sectionHeaderHeight / sectionFooterHeight: the style's own height, taller by the lines
+    // of a section title beyond its first (titles break at "\n" and wrap at the table's width).
     static constexpr double AutomaticDimension = -1;
     // A section index title that an index shows as a search symbol.
     static constexpr const char* IndexSearch = "{search}";

@@ -2,9 +2,29 @@
 
 namespace ui {
 
+namespace {
+
+gfx::Font textFont() { return gfx::Font::systemFontOfSize(14); }
+
+}
+
 std::shared_ptr<TableViewHeaderFooterView> TableViewHeaderFooterView::create(std::string reuseIdentifier)
 {
     return View::make<TableViewHeaderFooterView>({ 0, 0, 320, 22 }, std::move(reuseIdentifier));
+}
+
+double TableViewHeaderFooterView::heightBeyondFirstLine(const std::string& text, double width)
+{
+    if (text.empty())
+        return 0;
+    gfx::TextLayoutOptions options;
+    options.maxWidth = width > 2 * TextInset ? width - 2 * TextInset : 0;
+    options.font = textFont();
+    gfx::TextLayout whole(text, options);
+    if (whole.lineCount() < 2)
+        return 0;
+    options.maxLines = 1;
+    return whole.size().height - gfx::TextLayout(text, options).size().height;
 }
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::string reuseIdentifier)
@@ -18,7 +38,7 @@ void TableViewHeaderFooterView::didCreate()
     m_contentView = View::create(bounds());
     addSubview(m_contentView);
     m_textLabel = Label::create();
-    m_textLabel->setFont(gfx::Font::systemFontOfSize(14));
+    m_textLabel->setFont(textFont());
     m_textLabel->setTextColor(gfx::Color::fromHex(0x6D6D72));
     m_contentView->addSubview(m_textLabel);
 }
@@ -28,7 +48,7 @@ void TableViewHeaderFooterView::layoutSubviews()
     View::layoutSubviews();
     auto b = bounds();
     m_contentView->setFrame(b);
-    m_textLabel->setFrame({ 15, 0, b.width() > 30 ? b.width() - 30 : 0, b.height() });
+    m_textLabel->setFrame({ TextInset, 0, b.width() > 2 * TextInset ? b.width() - 2 * TextInset : 0, b.height() });
 }
 
 }

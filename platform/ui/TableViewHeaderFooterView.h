@@ -8,10 +8,16 @@
 namespace ui {
 
 // A section header or footer that a table reuses by identifier; the table makes one with the
-// section's title when the delegate gives a title but no view.
+// section's title when the delegate gives a title but no view. The text label is inset 15 points
+// on each side and takes the whole height.
 class TableViewHeaderFooterView : public View {
 public:
+    static constexpr double TextInset = 15;
+
     static std::shared_ptr<TableViewHeaderFooterView> create(std::string reuseIdentifier = {});
+    // How much taller than its first line `text` is in the text label's own font, laid out in a
+    // view `width` wide (lines break at "\n" and wrap at the label's width); 0 for one line.
+    static double heightBeyondFirstLine(const std::string& text, double width);
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
     void setReuseIdentifier(std::string id) { m_reuseIdentifier = std::move(id); }

@@ -37,6 +37,7 @@ protected:
 struct Model : TableViewDataSource, TableViewDelegate {
     std::vector<std::vector<std::string>> sections;
     std::vector<std::string> headers;
+    std::vector<std::string> footers;
     std::vector<std::string> calls;
     std::optional<double> headerHeight;
     std::optional<IndexPath> redirect;
@@ -58,6 +59,12 @@ struct Model : TableViewDataSource, TableViewDelegate {
     {
         if (s < std::ssize(headers) && !headers[s].empty())
             return headers[s];
+        return std::nullopt;
+    }
+    std::optional<std::string> titleForFooterInSection(TableView&, std::ptrdiff_t s) override
+    {
+        if (s < std::ssize(footers) && !footers[s].empty())
+            return footers[s];
         return std::nullopt;
     }
     std::vector<std::string> sectionIndexTitlesForTableView(TableView&) override { return headers; }
@@ -197,6 +204,52 @@ TEST_F(TableViewTest, HeaderAndFooterRectsFollowTheStyle)
         EXPECT_EQ(table->rectForRowAtIndexPath({ 1, 0 }), (gfx::Rect { 0, second + c.header1, 320, 44 }));
         // A titled header is shown with its title; a height alone shows nothing.
         EXPECT_EQ(bool(table->headerViewForSection(0)), !c.headers.empty());
+    }
+}
+
+// A title of several lines, broken by "\n" or wrapped at the table's width, is shown whole: its
+// label takes as many lines as it has, and without a height from the delegate or the table the
+// header or footer is the style's own height plus the lines beyond the first.
+TEST_F(TableViewTest, TitlesOfSeveralLinesAreShownWholeInTallerHeadersAndFooters)
+{
+    const std::string remark = "备注\n周六上午送货，到店前请先电话联系";
+    const std::string wrapping = "本店商品均为正品，若收到的商品与订单不符，请在签收后二十四小时内联系客服办理退换";
+    const auto font = gfx::Font::systemFontOfSize(14);
+    const double lineHeight = gfx::TextLayout::measure("备注", font).height;
+    struct Case {
+        TableViewStyle style;
+        double oneLine; // the style's titled height
+    };
+    for (auto c : { Case { TableViewStyle::Plain, 22 }, Case { TableViewStyle::Grouped, 38 } }) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.style));
+        model->sections = { { "a" }, { "b" } };
+        model->headers = { "订单", wrapping };
+        model->footers = { remark, "共1件" };
+        auto table = makeTable(c.style);
+        EXPECT_EQ(table->rectForHeaderInSection(0).height(), c.oneLine);
+        EXPECT_EQ(table->rectForFooterInSection(1).height(), c.oneLine);
+        EXPECT_EQ(table->rectForFooterInSection(0).height(), c.oneLine + gfx::TextLayout::measure(remark, font).height - lineHeight);
+        double wrapped = gfx::TextLayout::measure(wrapping, font, 320 - 30).height;
+        ASSERT_GE(wrapped, 2 * lineHeight) << "the long title wraps at the table's width";
+        EXPECT_EQ(table->rectForHeaderInSection(1).height(), c.oneLine + wrapped - lineHeight);
+
+        auto footer = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->footerViewForSection(0));
+        ASSERT_TRUE(footer);
+        footer->layoutIfNeeded();
+        auto label = footer->textLabel();
+        EXPECT_EQ(label->text(), remark);
+        double twoLines = gfx::TextLayout::measure(remark, font).height;
+        ASSERT_GT(twoLines, lineHeight);
+        EXPECT_EQ(label->textRectForBounds(label->bounds()).height(), twoLines) << "both lines are shown";
+        EXPECT_GE(footer->bounds().height(), twoLines) << "the footer is tall enough for them";
+
+        // A height from the table or the delegate still wins.
+        table->setSectionFooterHeight(30);
+        EXPECT_EQ(table->rectForFooterInSection(0).height(), 30);
+        model->headerHeight = 25;
+        table->reloadData();
+        EXPECT_EQ(table->rectForHeaderInSection(1).height(), 25);
+        model->headerHeight.reset();
     }
 }
 
