@@ -4,6 +4,8 @@
 //
 //   tools/artwork/draw-cart-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -12,40 +14,7 @@
 
 namespace {
 
-constexpr double Scale = 2;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
-
-template<class Draw>
-void image(const std::string& name, double width, double height, Draw draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
+using namespace artwork;
 
 // 100 x 100 points: a light grey field with a grey crate outline in the middle, so a goods
 // picture that has not arrived reads as "picture of goods" at any size it is scaled to.
@@ -201,11 +170,8 @@ void failureStamp()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resources/images>\n", argv[0]);
+    if (!takeOutputDir(argc, argv))
         return 2;
-    }
-    outputDir = argv[1];
     productPlaceholder();
     giftIcon();
     selectMarks();

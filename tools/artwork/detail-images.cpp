@@ -4,6 +4,8 @@
 //
 //   tools/artwork/draw-detail-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -12,35 +14,13 @@
 
 namespace {
 
-constexpr double Scale = 2;
+using namespace artwork;
+
 constexpr double IconSide = 30;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
 
 const Rgba Dark = hex(0x333333);
 const Rgba White = hex(0xFFFFFF);
 const Rgba Disc = hex(0x000000, 0.35);
-
-template<class Draw>
-void image(const std::string& name, double width, double height, Draw draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
-}
 
 void disc(cairo_t* cr)
 {
@@ -86,11 +66,8 @@ void trolley(cairo_t* cr, Rgba colour)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
+    if (!takeOutputDir(argc, argv))
         return 1;
-    }
-    outputDir = argv[1];
 
     image("blackBackBtn", IconSide, IconSide, [](cairo_t* cr) {
         disc(cr);

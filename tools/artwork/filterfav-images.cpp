@@ -4,6 +4,8 @@
 //
 //   tools/artwork/draw-filterfav-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -12,34 +14,11 @@
 
 namespace {
 
-constexpr double Scale = 2;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
+using namespace artwork;
 
 const Rgba Red = hex(0xE8363C);
 const Rgba Grey = hex(0x999999);
 const Rgba LightGrey = hex(0xD5D5D5);
-
-template<class Draw>
-void image(const std::string& name, double width, double height, Draw draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
-}
 
 // A heart filling a square of `size` points, centred on (cx, cy).
 void heartPath(cairo_t* cr, double cx, double cy, double size)
@@ -168,9 +147,12 @@ void favoriteEmpty()
     });
 }
 
-int run(const std::string& dir)
+}
+
+int main(int argc, char** argv)
 {
-    outputDir = dir;
+    if (!takeOutputDir(argc, argv))
+        return 2;
     tick();
     arrow();
     emptyMark();
@@ -178,15 +160,4 @@ int run(const std::string& dir)
     deleteMark();
     favoriteEmpty();
     return 0;
-}
-
-}
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <images folder>\n", argv[0]);
-        return 2;
-    }
-    return run(argv[1]);
 }

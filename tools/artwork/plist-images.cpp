@@ -3,6 +3,8 @@
 //
 //   tools/artwork/draw-plist-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -11,30 +13,7 @@
 
 namespace {
 
-constexpr double Scale = 2;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
-
-template<class Draw>
-void image(const std::string& name, double width, double height, Draw draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
-}
+using namespace artwork;
 
 // A heart of the given width centred on (cx, cy): two lobes and a point below.
 void heartPath(cairo_t* cr, double cx, double cy, double w)

@@ -4,6 +4,8 @@
 //
 //   tools/artwork/draw-promo-images   (builds this file against cairo and pango and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -14,15 +16,7 @@
 
 namespace {
 
-constexpr double Scale = 2;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
+using namespace artwork;
 
 const Rgba Red { 0.93, 0.04, 0.23 };
 const Rgba Orange { 0.96, 0.38, 0.13 };
@@ -30,16 +24,6 @@ const Rgba Dark = hex(0x333333);
 const Rgba Grey = hex(0x777777);
 const Rgba LightGrey = hex(0xEEEEEE);
 const Rgba White = hex(0xFFFFFF);
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void fillRect(cairo_t* cr, double x, double y, double w, double h, Rgba c, double radius = 0)
 {
@@ -69,20 +53,6 @@ double text(cairo_t* cr, const std::string& s, double x, double y, double size, 
     pango_font_description_free(font);
     g_object_unref(layout);
     return w;
-}
-
-// An image of w x h points, drawn in point coordinates.
-void image(const std::string& name, double w, double h, const std::function<void(cairo_t*)>& draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(w * Scale)), int(std::lround(h * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
 }
 
 // The phone pictures: 380 x 754 pixels (190 x 377 points), the screen at pixels (15, 66) of

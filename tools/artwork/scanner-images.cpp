@@ -4,6 +4,8 @@
 //
 //   tools/artwork/draw-scanner-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -12,33 +14,10 @@
 
 namespace {
 
-constexpr double Scale = 2;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
+using namespace artwork;
 
 const Rgba Accent = hex(0x22C25A);
 const Rgba Icon = hex(0x9B9B9B);
-
-template<class Draw>
-void image(const std::string& name, double width, double height, Draw draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
-}
 
 // 260 x 170 points, wide as the codes on goods are: a thin light border of the window and a
 // thick corner mark at each corner. The middle stays clear so the camera shows through.
@@ -166,11 +145,8 @@ void albumButton()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (!takeOutputDir(argc, argv))
         return 2;
-    }
-    outputDir = argv[1];
     scanBarFrame();
     scanLine();
     quitButton();

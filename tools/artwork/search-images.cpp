@@ -4,6 +4,8 @@
 //
 //   tools/artwork/draw-search-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -12,30 +14,7 @@
 
 namespace {
 
-constexpr double Scale = 2;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
-
-template<class Draw>
-void image(const std::string& name, double width, double height, Draw draw)
-{
-    auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(width * Scale)), int(std::lround(height * Scale)));
-    auto* cr = cairo_create(surface);
-    cairo_scale(cr, Scale, Scale);
-    draw(cr);
-    cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
-}
+using namespace artwork;
 
 // A grey magnifier, 30 x 20 points, the lens a little left of the middle: the left view of a
 // search field, with room before the text.
@@ -145,11 +124,8 @@ void filterClearIcon()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resources/images>\n", argv[0]);
+    if (!takeOutputDir(argc, argv))
         return 2;
-    }
-    outputDir = argv[1];
     searchIcon();
     filterIcon("filterExpand", false);
     filterIcon("filterContract", true);

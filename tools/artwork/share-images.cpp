@@ -3,6 +3,8 @@
 //
 //   tools/artwork/draw-share-images   (builds this file against cairo and runs it)
 
+#include "Artwork.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -11,27 +13,9 @@
 
 namespace {
 
-constexpr double Scale = 2;
+using namespace artwork;
+
 constexpr double Side = 50;
-std::string outputDir;
-
-struct Rgba {
-    double r, g, b, a = 1;
-};
-
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-Rgba hex(unsigned v, double a = 1) { return { ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0, a }; }
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // A round tile of the colour, then the symbol in white strokes.
 template<class Draw>
@@ -49,10 +33,7 @@ void icon(const std::string& name, Rgba tile, Draw draw)
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     draw(cr);
     cairo_destroy(cr);
-    std::string path = outputDir + "/" + name + "@2x.png";
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    cairo_surface_destroy(surface);
+    writeImage(surface, name);
 }
 
 // Two chain links at 45 degrees.
@@ -119,11 +100,8 @@ void saveImage()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resources/images>\n", argv[0]);
+    if (!takeOutputDir(argc, argv))
         return 2;
-    }
-    outputDir = argv[1];
     copyLink();
     openBrowser();
     saveImage();
