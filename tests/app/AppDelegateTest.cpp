@@ -21,7 +21,7 @@
 #include "shell/QVLaunchController.h"
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
-#include "tests/net/ApiFixture.h"
+#include "tests/app/AppFixture.h"
 #include "ui/UIViewController+Utils.h"
 #include "ui/QVMainRouter.h"
 
@@ -34,52 +34,12 @@ using fnd::Value;
 
 namespace {
 
-const std::vector<std::string> Storyboards { "Home", "LoginRegister", "Category", "ShopCar", "UserCenter", "Setting", "Common",
-    "PromoteSales", "Search", "Product", "LaunchLoading" };
-
-class AppDelegateTest : public ApiFixture {
+class AppDelegateTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        ApiFixture::SetUp();
-        ui::Application::sharedApplication()->resetForTesting();
-        kit::CrashReporter::sharedInstance().resetForTesting();
-        kit::Analytics::sharedInstance().resetForTesting();
-        QVManageViewModel::resetForTesting();
-        QVMainRouter::resetForTesting();
-        registerApplicationScenes();
+        AppFixture::SetUp();
         server->route("GET", "/api/v1/shopping_cart/list", Reply::json(R"({"data":{"code":200,"agents":[]}})"));
-    }
-
-    void TearDown() override
-    {
-        kit::Popup::dismissAllPopups(false);
-        // Alerts and screens still presented when a case ends are closed, so that nothing they
-        // hold outlives the case.
-        if (auto shownRoot = (delegate && delegate->window()) ? delegate->window()->rootViewController() : nullptr) {
-            for (int i = 0; i < 8; ++i) {
-                auto top = ::topViewController(shownRoot);
-                auto presenting = top ? top->presentingViewController() : nullptr;
-                if (!presenting)
-                    break;
-                presenting->dismissViewController(false);
-            }
-            dispatch::RunLoop::main().runUntilIdle();
-        }
-        ui::Keyboard::shared().resetForTesting();
-        if (delegate && delegate->window())
-            delegate->window()->setRootViewController(nullptr);
-        delegate.reset();
-        drain();
-        ui::ViewController::setWillAppearObserver(nullptr);
-        QVMainRouter::resetForTesting();
-        QVManageViewModel::resetForTesting();
-        for (auto& name : Storyboards)
-            ui::Storyboard::removeStoryboard(name);
-        kit::CrashReporter::sharedInstance().resetForTesting();
-        kit::Analytics::sharedInstance().resetForTesting();
-        ui::Application::sharedApplication()->resetForTesting();
-        ApiFixture::TearDown();
     }
 
     // A start of the process after an earlier one: the intro was shown then.
@@ -96,8 +56,6 @@ protected:
         delegate->setUpdateActionsForTesting({ [this] { ++cleanUps; }, [this] { ++checks; } });
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
     }
-
-    std::shared_ptr<ui::ViewController> root() const { return delegate->window()->rootViewController(); }
 
     std::shared_ptr<ui::NavigationController> homeTab() const
     {
@@ -116,7 +74,6 @@ protected:
 
     bool backgroundIdle() { return runUntil([] { return dispatch::BackgroundWork::pending() == 0; }, 60); }
 
-    std::shared_ptr<AppDelegate> delegate;
     std::atomic<int> cleanUps { 0 };
     std::atomic<int> checks { 0 };
 };

@@ -23,7 +23,7 @@
 #include "shell/QVHomeTabBarController.h"
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
-#include "tests/net/ApiFixture.h"
+#include "tests/app/AppFixture.h"
 #include "tests/platform/foundation/ScopedEnvironment.h"
 #include "ui/QVMainRouter.h"
 #include "ui/UIViewController+Utils.h"
@@ -37,9 +37,6 @@ using fnd::Value;
 
 namespace {
 
-const std::vector<std::string> Storyboards { "Home", "LoginRegister", "Category", "ShopCar", "UserCenter", "Setting", "Common",
-    "PromoteSales", "Search", "Product", "LaunchLoading" };
-
 const char* const Goods = R"({"goodsId":101,"title":"乌龙茶 500ml","price":30,"salesUnit":"瓶","salesUnitFactor":1,
     "agentCode":"A","agentName":"东方食品批发","agentBind":true,"activityId":0})";
 
@@ -49,49 +46,12 @@ const char* const CartWithTheGoods = R"({"data":{"code":200,"agents":[{"agentCod
 
 // The whole application against the loopback store: it signs in, puts goods in the cart, orders
 // them, and pays the approved bill on a payment page the same server serves over HTTPS.
-class OrderingEndToEndTest : public ApiFixture {
+class OrderingEndToEndTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        ApiFixture::SetUp();
-        ui::Application::sharedApplication()->resetForTesting();
-        kit::CrashReporter::sharedInstance().resetForTesting();
-        kit::Analytics::sharedInstance().resetForTesting();
-        QVManageViewModel::resetForTesting();
-        QVMainRouter::resetForTesting();
-        registerApplicationScenes();
+        AppFixture::SetUp();
         scriptStore();
-    }
-
-    void TearDown() override
-    {
-        kit::Popup::dismissAllPopups(false);
-        kit::BannerMessage::dismissAllNotifications();
-        if (auto shownRoot = (delegate && delegate->window()) ? delegate->window()->rootViewController() : nullptr) {
-            kit::ProgressHUD::hideAllHUDsForView(delegate->window(), false);
-            for (int i = 0; i < 8; ++i) {
-                auto top = ::topViewController(shownRoot);
-                auto presenting = top ? top->presentingViewController() : nullptr;
-                if (!presenting)
-                    break;
-                presenting->dismissViewController(false);
-            }
-            dispatch::RunLoop::main().runUntilIdle();
-        }
-        ui::Keyboard::shared().resetForTesting();
-        if (delegate && delegate->window())
-            delegate->window()->setRootViewController(nullptr);
-        delegate.reset();
-        drain();
-        ui::ViewController::setWillAppearObserver(nullptr);
-        QVMainRouter::resetForTesting();
-        QVManageViewModel::resetForTesting();
-        for (auto& name : Storyboards)
-            ui::Storyboard::removeStoryboard(name);
-        kit::CrashReporter::sharedInstance().resetForTesting();
-        kit::Analytics::sharedInstance().resetForTesting();
-        ui::Application::sharedApplication()->resetForTesting();
-        ApiFixture::TearDown();
     }
 
     void scriptStore()
@@ -134,8 +94,6 @@ protected:
         server->route("GET", "/api/bill/status/5", Reply::json(R"({"data":{"code":200,"status":"approve","payStatus":"success"}})"));
     }
 
-    std::shared_ptr<ui::ViewController> root() const { return delegate->window()->rootViewController(); }
-
     void tapCentre(const std::shared_ptr<ui::View>& view)
     {
         auto centre = view->convertPointToView({ view->bounds().width() / 2, view->bounds().height() / 2 }, nullptr);
@@ -164,7 +122,6 @@ protected:
     }
 
     fnd::testing::ScopedEnvironment hosts { "CRATEMILL_WEB_ALLOWED_HOSTS", "127.0.0.1" };
-    std::shared_ptr<AppDelegate> delegate;
     std::atomic<bool> added { false };
     std::atomic<bool> ordered { false };
 };

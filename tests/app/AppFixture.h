@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/kit/Analytics.h"
+#include "platform/kit/BannerMessage.h"
+#include "platform/kit/CrashReporter.h"
+#include "platform/kit/Popup.h"
+#include "platform/kit/ProgressHUD.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Storyboard.h"
+#include "shell/QVManageViewModel.h"
+#include "shell/ShellScenes.h"
+#include "tests/net/ApiFixture.h"
+#include "ui/QVMainRouter.h"
+#include "ui/UIViewController+Utils.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The whole application against the loopback store API: every scene registered, the shared
+// registries reset before and after, and whatever a case left presented closed again.
+class AppFixture : public ApiFixture {
+protected:
+    void SetUp() override
+    {
+        ApiFixture::SetUp();
+        ui::Application::sharedApplication()->resetForTesting();
+        kit::CrashReporter::sharedInstance().resetForTesting();
+        kit::Analytics::sharedInstance().resetForTesting();
+        QVManageViewModel::resetForTesting();
+        QVMainRouter::resetForTesting();
+        registerApplicationScenes();
+    }
+
+    void TearDown() override
+    {
+        kit::Popup::dismissAllPopups(false);
+        kit::BannerMessage::dismissAllNotifications();
+        // Alerts and screens still presented when a case ends are closed, so that nothing they
+        // hold outlives the case.
+        if (auto shownRoot = (delegate && delegate->window()) ? delegate->window()->rootViewController() : nullptr) {
+            kit::ProgressHUD::hideAllHUDsForView(delegate->window(), false);
+            for (int i = 0; i < 8; ++i) {
+                auto top = ::topViewController(shownRoot);
+                auto presenting = top ? top->presentingViewController() : nullptr;
+                if (!presenting)
+                    break;
+                presenting->dismissViewController(false);
+            }
+            dispatch::RunLoop::main().runUntilIdle();
+        }
+        ui::Keyboard::shared().resetForTesting();
+        if (delegate && delegate->window())
+            delegate->window()->setRootViewController(nullptr);
+        delegate.reset();
+        drain();
+        ui::ViewController::setWillAppearObserver(nullptr);
+        QVMainRouter::resetForTesting();
+        QVManageViewModel::resetForTesting();
+        for (auto& name : { "Home", "LoginRegister", "Category", "ShopCar", "UserCenter", "Setting", "Common", "PromoteSales", "Search",
+                 "Product", "LaunchLoading" })
+            ui::Storyboard::removeStoryboard(name);
+        kit::CrashReporter::sharedInstance().resetForTesting();
+        kit::Analytics::sharedInstance().resetForTesting();
+        ui::Application::sharedApplication()->resetForTesting();
+        ApiFixture::TearDown();
+    }
+
+    std::shared_ptr<ui::ViewController> root() const { return delegate->window()->rootViewController(); }
+
+    std::shared_ptr<AppDelegate> delegate;
+};
