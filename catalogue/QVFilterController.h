@@ -22,9 +22,9 @@
 
 // The filter panel that slides down over a search screen's goods list ("Search" scene
 // "QVFilterController"). The left table lists the brands of the search's filter data, the right
-// one the shown brand's series as sections that open and close, with their specifications as
-// rows. Tapping a series' "所有系列" header picks the brand, tapping a specification picks brand,
-// series and specification ("所有规格" stands for none); the choice goes into the filter data and
+// one the shown brand's series as sections that open and close, with their specs (规格) as
+// rows. Tapping a series' "所有系列" header picks the brand, tapping a spec picks brand,
+// series and spec ("所有规格" stands for none); the choice goes into the filter data and
 // the delegate hears of it. The lists are fetched when the panel opens while the filter data
 // asks for it, and by the reload button after a failure. Main thread only.
 class QVFilterController : public QVBaseViewController,

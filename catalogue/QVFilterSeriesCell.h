@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-// A specification row under a series of the filter panel (reuse identifier "QVFilterSeriesCell").
+// A spec (规格) row under a series of the filter panel (reuse identifier "QVFilterSeriesCell").
 // Selection changes nothing of its look.
 class QVFilterSeriesCell : public ui::TableViewCell {
 public:

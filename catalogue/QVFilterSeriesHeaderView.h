@@ -12,7 +12,7 @@
 
 // The header of one series in the filter panel (nib "QVFilterSeriesHeaderView"): the series'
 // name, and an arrow that points up while the section is open and down while it is closed, or,
-// for a series without specifications, the empty mark instead of the arrow. A tap anywhere on
+// for a series without specs, the empty mark instead of the arrow. A tap anywhere on
 // contentView tells the interaction delegate.
 class QVFilterSeriesHeaderView : public ui::TableViewHeaderFooterView, public QVCollapsableSectionHeaderProtocol {
 public:

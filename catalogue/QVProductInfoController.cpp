@@ -96,7 +96,7 @@ void QVProductInfoController::viewDidLoad()
         setViewModel(QVProductInfoViewModel::create());
     }
     if (auto constraint = specificationTopConstraint())
-        m_specificationTopConstant = constraint->constant();
+        m_specRowTopConstant = constraint->constant();
     m_shopCar = sharedCart() ? sharedCart()() : nullptr;
     UI();
     bindUI();
@@ -465,12 +465,12 @@ void QVProductInfoController::validPeriodUI()
                 auto goods = weakModel.lock();
                 if (!me || !goods)
                     return;
-                const bool bySpecification = goods->unitFactor() >= 2 && !goods->assitUnit().empty();
+                const bool byAssistUnit = goods->unitFactor() >= 2 && !goods->assitUnit().empty();
                 const std::string validPeriod = goods->validPeriod();
                 double height = 39;
-                // The specification row keeps its place unless the case below pulls it up.
-                double specificationTop = me->m_specificationTopConstant;
-                if (bySpecification) {
+                // The spec row keeps its place unless the case below pulls it up.
+                double specRowTop = me->m_specRowTopConstant;
+                if (byAssistUnit) {
                     setText(me->specificationLabel(),
                         fnd::format("商品规格　：%@%@/%@", goods->unitFactor(), goods->unit(), goods->assitUnit()));
                     if (!validPeriod.empty()) {
@@ -481,10 +481,10 @@ void QVProductInfoController::validPeriodUI()
                     }
                 } else if (!validPeriod.empty()) {
                     setText(me->beforeDateLabel(), fnd::format("保质期　　：%@", validPeriod));
-                    specificationTop = -18;
+                    specRowTop = -18;
                     height = 80;
                 }
-                setConstant(me->specificationTopConstraint(), specificationTop);
+                setConstant(me->specificationTopConstraint(), specRowTop);
                 setConstant(me->validPeriodHeightConstraint(), height);
                 if (height <= 0.001)
                     setConstant(me->validPeriodTopConstraint(), 0);

@@ -163,9 +163,9 @@ private:
     std::weak_ptr<ui::Button> m_reloadButton;
     std::weak_ptr<ui::View> m_picturesContent;
     std::size_t m_pictureCount { 0 };
-    // The storyboard's gap above the specification row, given back when a model leaves the case
+    // The storyboard's gap above the spec row, given back when a model leaves the case
     // that pulls the row up.
-    double m_specificationTopConstant { 0 };
+    double m_specRowTopConstant { 0 };
 
     std::shared_ptr<rx::CompositeDisposable> m_bindings = rx::CompositeDisposable::create();
     std::shared_ptr<rx::CompositeDisposable> m_cartBindings = rx::CompositeDisposable::create();

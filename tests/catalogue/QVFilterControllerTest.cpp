@@ -245,7 +245,7 @@ TEST_F(QVFilterControllerTest, OpeningFetchesWhenAskedAndSlidesTheAnimatedPanelI
     watch->dispose();
 }
 
-TEST_F(QVFilterControllerTest, HeadersAndSpecificationsWriteTheChoiceAndTellTheHost)
+TEST_F(QVFilterControllerTest, HeadersAndSpecRowsWriteTheChoiceAndTellTheHost)
 {
     open();
     ASSERT_EQ(sectionTitles().size(), 3u);
@@ -272,8 +272,8 @@ TEST_F(QVFilterControllerTest, HeadersAndSpecificationsWriteTheChoiceAndTellTheH
     }
     EXPECT_EQ(rows, (std::vector<std::string> { "所有规格", "330ml", "500ml" }));
 
-    // "所有系列" has no specifications: the empty mark instead of the arrow. A series the reply
-    // lists without specifications still offers "所有规格".
+    // "所有系列" has no specs: the empty mark instead of the arrow. A series the reply
+    // lists without specs still offers "所有规格".
     auto all = header(0);
     ASSERT_TRUE(all);
     EXPECT_TRUE(all->emptySection());
@@ -300,7 +300,7 @@ TEST_F(QVFilterControllerTest, HeadersAndSpecificationsWriteTheChoiceAndTellTheH
          },
             "可口可乐", "", "", "可口可乐" },
         { "all specs row", [&] { series->tap({ 1, 0 }); }, "可口可乐", "经典", "", "可口可乐>经典" },
-        { "a specification row", [&] { series->tap({ 1, 2 }); }, "可口可乐", "经典", "500ml", "可口可乐>经典>500ml" },
+        { "a spec row", [&] { series->tap({ 1, 2 }); }, "可口可乐", "经典", "500ml", "可口可乐>经典>500ml" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +315,7 @@ TEST_F(QVFilterControllerTest, HeadersAndSpecificationsWriteTheChoiceAndTellTheH
         EXPECT_EQ(model->filterPath(), c.path);
         EXPECT_EQ(panel->pathLab()->text(), c.path);
         EXPECT_TRUE(panel->pathLab()->isHidden()) << "the path label stays hidden";
-        EXPECT_FALSE(series->indexPathForSelectedRow()) << "a specification row does not stay selected";
+        EXPECT_FALSE(series->indexPathForSelectedRow()) << "a spec row does not stay selected";
     }
 
     // Another brand shows its series at once, without a fetch or a choice.

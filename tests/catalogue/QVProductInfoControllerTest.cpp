@@ -289,9 +289,9 @@ TEST_F(QVProductInfoControllerTest, EveryTextBlockFollowsTheModelLetterForLetter
         const char* grossProfit;
         const char* profitMargin;
         double validHeight;
-        const char* specification; // texts set by the case (others stay empty)
+        const char* spec; // texts set by the case (others stay empty)
         const char* beforeDate;
-        double specificationTop;
+        double specRowTop;
     };
     const Case cases[] = {
         { "special offer sold by the case",
@@ -355,9 +355,9 @@ TEST_F(QVProductInfoControllerTest, EveryTextBlockFollowsTheModelLetterForLetter
         EXPECT_EQ(text(controller->profitMarginLabel()), c.profitMargin);
         EXPECT_EQ(controller->validPeriodHeightConstraint()->constant(), c.validHeight);
         EXPECT_EQ(controller->validPeriodTopConstraint()->constant(), 10);
-        EXPECT_EQ(text(controller->specificationLabel()), c.specification);
+        EXPECT_EQ(text(controller->specificationLabel()), c.spec);
         EXPECT_EQ(text(controller->beforeDateLabel()), c.beforeDate);
-        EXPECT_EQ(controller->specificationTopConstraint()->constant(), c.specificationTop);
+        EXPECT_EQ(controller->specificationTopConstraint()->constant(), c.specRowTop);
         // The blocks take the heights the constants give them.
         EXPECT_EQ(controller->retailView()->frame().height(), c.retailShown ? 111 : 0);
         EXPECT_EQ(controller->specificationView()->frame().height(), c.validHeight);
@@ -367,7 +367,7 @@ TEST_F(QVProductInfoControllerTest, EveryTextBlockFollowsTheModelLetterForLetter
     }
 }
 
-TEST_F(QVProductInfoControllerTest, TextsFollowLaterChangesAndTheSpecificationRowGoesBackToItsPlace)
+TEST_F(QVProductInfoControllerTest, TextsFollowLaterChangesAndTheSpecRowGoesBackToItsPlace)
 {
     openWith(R"({"goodsId":8,"title":"饼干","price":5,"unitFactor":1,"validPeriod":"6个月","remark":"旧说明"})");
     auto model = controller->viewModel();

@@ -64,7 +64,7 @@ void arrow()
     });
 }
 
-// A series without specifications: 16 x 16, a short light-grey dash in a thin circle.
+// A series without specs: 16 x 16, a short light-grey dash in a thin circle.
 void emptyMark()
 {
     image("filterEmptyMark", 16, 16, [](cairo_t* cr) {
