@@ -4,10 +4,8 @@
 #include <wpe/unstable/fdo-shm.h>
 #include <wpe/webkit.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 namespace web::detail {
 
@@ -23,20 +21,9 @@ WebEngine::WebEngine()
     // No accessibility bus is looked for (there is no assistive technology to talk to).
     setenv("NO_AT_BRIDGE", "1", 0);
     m_context = g_main_context_new();
-    std::mutex mutex;
-    std::condition_variable started;
-    bool ready = false;
-    std::thread thread([&] {
-        {
-            std::lock_guard lock(mutex);
-            m_threadId = std::this_thread::get_id();
-            ready = true;
-        }
-        started.notify_one();
-        run();
-    });
-    std::unique_lock lock(mutex);
-    started.wait(lock, [&] { return ready; });
+    // Tasks posted before the thread runs wait in its context, so nothing here waits for it.
+    std::thread thread([this] { run(); });
+    m_threadId = thread.get_id();
     thread.detach();
 }
 
