@@ -5,7 +5,6 @@
 #include <glib.h>
 
 #include <deque>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -74,16 +73,13 @@ JSThread::JSThread()
 {
     m_state->context = g_main_context_new();
     m_state->loop = g_main_loop_new(m_state->context, FALSE);
-    std::promise<void> started;
-    auto ready = started.get_future();
-    m_state->thread = std::thread([state = m_state, &started] {
+    // Tasks posted before the thread runs wait in its context, so nothing here waits for it.
+    m_state->thread = std::thread([state = m_state] {
         g_main_context_push_thread_default(state->context);
-        state->threadId = std::this_thread::get_id();
-        started.set_value();
         g_main_loop_run(state->loop);
         g_main_context_pop_thread_default(state->context);
     });
-    ready.wait();
+    m_state->threadId = m_state->thread.get_id();
 }
 
 JSThread::~JSThread()
