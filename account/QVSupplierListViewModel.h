@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/QVBaseViewModel.h"
+#include "core/QVGlobalData.h"
 
 #include "platform/rx/Command.h"
 #include "platform/rx/Property.h"
 
 #include <memory>
-
-// Posted (object nil) after each successful supplier binding; the supplier list, the home page,
-// the promotion home and the category screens reload on it.
-inline constexpr const char* kInvitedSuccessNotification = "kInvitedSuccessNotification";
 
 // The suppliers the store is bound to. Main thread only.
 class QVSupplierListViewModel : public QVBaseViewModel {

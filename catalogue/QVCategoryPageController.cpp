@@ -6,23 +6,16 @@
 #include "platform/kit/Analytics.h"
 #include "platform/kit/BannerMessage.h"
 #include "platform/rx/Interval.h"
-#include "platform/rx/NotificationSignal.h"
 #include "platform/rx/Scheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "ui/QVHelper.h"
 #include "ui/QVMainRouter.h"
+#include "ui/ReloadTriggers.h"
 #include "ui/UIColor+TRBK.h"
 
 CM_DEFINE_CLASS(QVCategoryPageController)
-
-namespace {
-
-// Posted after a supplier has been bound to the store.
-constexpr const char* InvitedSuccessNotification = "kInvitedSuccessNotification";
-
-}
 
 QVCategoryPageController::~QVCategoryPageController()
 {
@@ -107,21 +100,7 @@ void QVCategoryPageController::initProgressView()
 void QVCategoryPageController::bindUI()
 {
     std::weak_ptr<QVCategoryPageController> weak = std::static_pointer_cast<QVCategoryPageController>(sharedController());
-    m_bindings->add(rx::notificationSignal(kNetworkReachable).subscribeNext([weak](const fnd::Notification&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto reload = self->reloadView(); reload && !reload->isHidden())
-            self->onReloadAction();
-    }));
-    m_bindings->add(rx::notificationSignal(InvitedSuccessNotification).subscribeNext([weak](const fnd::Notification&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto reload = self->reloadView())
-            reload->setHidden(true);
-        self->onReloadAction();
-    }));
+    bindReloadTriggers(*m_bindings, weak);
     if (auto empty = emptyView()) {
         m_bindings->add(empty->rx_hidden().subscribeNext([weak](bool hidden) {
             if (auto self = weak.lock()) {

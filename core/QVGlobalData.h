@@ -16,6 +16,10 @@
 // reachable, or unreachable.
 inline constexpr const char* kNetworkReachable = "kNetworkReachable";
 inline constexpr const char* kNetworkNotReachable = "kNetworkNotReachable";
+// Posted (object nil) after each successful supplier binding and when the store's details are
+// completed; the supplier list, the home page, the promotion home and the category screens
+// reload on it.
+inline constexpr const char* kInvitedSuccessNotification = "kInvitedSuccessNotification";
 
 // User-defaults keys of the account and of the update check.
 inline constexpr const char* kUserNameKey = "kUserNameKey";

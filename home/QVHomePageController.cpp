@@ -13,7 +13,6 @@
 #include "platform/kit/Analytics.h"
 #include "platform/kit/BannerMessage.h"
 #include "platform/rx/Interval.h"
-#include "platform/rx/NotificationSignal.h"
 #include "platform/rx/Scheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "ui/QVHelper.h"
 #include "ui/QVMainRouter.h"
+#include "ui/ReloadTriggers.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UINavigationBar+Appearance.h"
 
@@ -206,21 +206,7 @@ void QVHomePageController::initRefreshView()
 void QVHomePageController::bindUI()
 {
     auto weak = std::weak_ptr<QVHomePageController>(self());
-    m_bindings->add(rx::notificationSignal("kNetworkReachable").subscribeNext([weak](const fnd::Notification&) {
-        auto s = weak.lock();
-        if (!s)
-            return;
-        if (auto reload = s->reloadView(); reload && !reload->isHidden())
-            s->onReloadAction();
-    }));
-    m_bindings->add(rx::notificationSignal("kInvitedSuccessNotification").subscribeNext([weak](const fnd::Notification&) {
-        auto s = weak.lock();
-        if (!s)
-            return;
-        if (auto reload = s->reloadView())
-            reload->setHidden(true);
-        s->onReloadAction();
-    }));
+    bindReloadTriggers(*m_bindings, weak);
     if (auto reload = reloadView()) {
         m_bindings->add(reload->rx_hidden().subscribeNext([weak](bool hidden) {
             if (auto s = weak.lock())

@@ -13,7 +13,6 @@
 #include "platform/kit/BannerMessage.h"
 #include "platform/kit/WebImage.h"
 #include "platform/rx/Interval.h"
-#include "platform/rx/NotificationSignal.h"
 #include "platform/rx/Scheduler.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ConstraintMaker.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/Nib.h"
 #include "ui/QVHelper.h"
 #include "ui/QVMainRouter.h"
+#include "ui/ReloadTriggers.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UINavigationBar+Appearance.h"
 
@@ -241,21 +241,7 @@ void QVPromoteHomeController::initRefreshView()
 void QVPromoteHomeController::bindUI()
 {
     std::weak_ptr<QVPromoteHomeController> weak = self();
-    m_bindings->add(rx::notificationSignal(kNetworkReachable).subscribeNext([weak](const fnd::Notification&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto reload = self->reloadView(); reload && !reload->isHidden())
-            self->onReloadAction();
-    }));
-    m_bindings->add(rx::notificationSignal(kInvitedSuccessNotification).subscribeNext([weak](const fnd::Notification&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto reload = self->reloadView())
-            reload->setHidden(true);
-        self->onReloadAction();
-    }));
+    bindReloadTriggers(*m_bindings, weak);
     if (auto reload = reloadView()) {
         m_bindings->add(reload->rx_hidden().subscribeNext([weak](bool hidden) {
             if (auto self = weak.lock()) {
