@@ -95,8 +95,8 @@ void QVProductInfoController::viewDidLoad()
     } else {
         setViewModel(QVProductInfoViewModel::create());
     }
-    if (auto constraint = specificationTopConstraint())
-        m_specRowTopConstant = constraint->constant();
+    if (auto constraint = packSizeTopConstraint())
+        m_packSizeRowTopConstant = constraint->constant();
     m_shopCar = sharedCart() ? sharedCart()() : nullptr;
     UI();
     bindUI();
@@ -468,10 +468,10 @@ void QVProductInfoController::validPeriodUI()
                 const bool byAssistUnit = goods->unitFactor() >= 2 && !goods->assitUnit().empty();
                 const std::string validPeriod = goods->validPeriod();
                 double height = 39;
-                // The spec row keeps its place unless the case below pulls it up.
-                double specRowTop = me->m_specRowTopConstant;
+                // The pack-size row keeps its place unless the case below pulls it up.
+                double packSizeRowTop = me->m_packSizeRowTopConstant;
                 if (byAssistUnit) {
-                    setText(me->specificationLabel(),
+                    setText(me->packSizeLabel(),
                         fnd::format("商品规格　：%@%@/%@", goods->unitFactor(), goods->unit(), goods->assitUnit()));
                     if (!validPeriod.empty()) {
                         setText(me->beforeDateLabel(), fnd::format("有效期　　：%@", validPeriod));
@@ -481,10 +481,10 @@ void QVProductInfoController::validPeriodUI()
                     }
                 } else if (!validPeriod.empty()) {
                     setText(me->beforeDateLabel(), fnd::format("保质期　　：%@", validPeriod));
-                    specRowTop = -18;
+                    packSizeRowTop = -18;
                     height = 80;
                 }
-                setConstant(me->specificationTopConstraint(), specRowTop);
+                setConstant(me->packSizeTopConstraint(), packSizeRowTop);
                 setConstant(me->validPeriodHeightConstraint(), height);
                 if (height <= 0.001)
                     setConstant(me->validPeriodTopConstraint(), 0);

@@ -97,11 +97,12 @@ public:
     QV_PRODUCT_INFO_OUTLET(ui::Label, grossProfitLabel, setGrossProfitLabel)
     QV_PRODUCT_INFO_OUTLET(ui::Label, profitMarginLabel, setProfitMarginLabel)
     QV_PRODUCT_INFO_OUTLET(ui::Label, agentNameLabel, setAgentNameLabel)
-    QV_PRODUCT_INFO_OUTLET(ui::Label, specificationLabel, setSpecificationLabel)
+    QV_PRODUCT_INFO_OUTLET(ui::Label, packSizeLabel, setPackSizeLabel)
     QV_PRODUCT_INFO_OUTLET(ui::Label, beforeDateLabel, setBeforeDateLabel)
     QV_PRODUCT_INFO_OUTLET(ui::View, promotionView, setPromotionView)
     QV_PRODUCT_INFO_OUTLET(ui::View, retailView, setRetailView)
-    QV_PRODUCT_INFO_OUTLET(ui::View, specificationView, setSpecificationView)
+    // The block of the supplier, pack-size (规格) and validity rows.
+    QV_PRODUCT_INFO_OUTLET(ui::View, packSizeView, setPackSizeView)
     QV_PRODUCT_INFO_OUTLET(ui::Constraint, promotionViewTopConstraint, setPromotionViewTopConstraint)
     QV_PRODUCT_INFO_OUTLET(ui::Constraint, promotionViewBottomConstraint, setPromotionViewBottomConstraint)
     QV_PRODUCT_INFO_OUTLET(ui::Constraint, promotionViewBkTopConstraint, setPromotionViewBkTopConstraint)
@@ -109,7 +110,7 @@ public:
     QV_PRODUCT_INFO_OUTLET(ui::Constraint, retailPriceHeightConstraint, setRetailPriceHeightConstraint)
     QV_PRODUCT_INFO_OUTLET(ui::Constraint, validPeriodTopConstraint, setValidPeriodTopConstraint)
     QV_PRODUCT_INFO_OUTLET(ui::Constraint, validPeriodHeightConstraint, setValidPeriodHeightConstraint)
-    QV_PRODUCT_INFO_OUTLET(ui::Constraint, specificationTopConstraint, setSpecificationTopConstraint)
+    QV_PRODUCT_INFO_OUTLET(ui::Constraint, packSizeTopConstraint, setPackSizeTopConstraint)
 
 public:
     // The loading cover and its parts while it lies over the screen (null once removed).
@@ -163,9 +164,9 @@ private:
     std::weak_ptr<ui::Button> m_reloadButton;
     std::weak_ptr<ui::View> m_picturesContent;
     std::size_t m_pictureCount { 0 };
-    // The storyboard's gap above the spec row, given back when a model leaves the case
+    // The storyboard's gap above the pack-size row, given back when a model leaves the case
     // that pulls the row up.
-    double m_specRowTopConstant { 0 };
+    double m_packSizeRowTopConstant { 0 };
 
     std::shared_ptr<rx::CompositeDisposable> m_bindings = rx::CompositeDisposable::create();
     std::shared_ptr<rx::CompositeDisposable> m_cartBindings = rx::CompositeDisposable::create();

@@ -61,7 +61,7 @@ std::shared_ptr<QVIBLabel> styledLabel(std::int32_t font, std::int32_t colour)
 }
 
 // The product detail: the page (pictures, the goods' card, the retail-price block and the rows of
-// supplier, spec and validity) over a bottom bar with the stepper and "加入购物车".
+// supplier, pack size and validity) over a bottom bar with the stepper and "加入购物车".
 void loadProductInfoView(ui::ViewController& controller, ui::View& view)
 {
     auto& detail = dynamic_cast<QVProductInfoController&>(controller);
@@ -273,12 +273,12 @@ void loadProductInfoView(ui::ViewController& controller, ui::View& view)
     }
     retailRows[0]->setTextColor(C7());
 
-    // The rows of supplier, spec and validity.
+    // The rows of supplier, pack size and validity.
     auto rows = ui::View::create();
     rows->setBackgroundColor(C0());
     rows->setClipsToBounds(true);
     content->addSubview(rows);
-    std::shared_ptr<ui::Constraint> validTop, validHeight, specRowTop;
+    std::shared_ptr<ui::Constraint> validTop, validHeight, packSizeRowTop;
     rows->makeConstraints([&](ui::ConstraintMaker& m) {
         validTop = m.top.equalTo(retail, LayoutAttribute::Bottom).offset(10).constraint();
         m.attributes({ LayoutAttribute::Left, LayoutAttribute::Right }).equalToSuperview();
@@ -291,16 +291,16 @@ void loadProductInfoView(ui::ViewController& controller, ui::View& view)
         m.right.equalToSuperview().offset(-Margin);
         m.height.equalTo(RowHeight);
     });
-    auto specRow = rowLabel(*rows);
-    specRow->makeConstraints([&](ui::ConstraintMaker& m) {
-        specRowTop = m.top.equalTo(agent, LayoutAttribute::Bottom).offset(RowGap).constraint();
+    auto packSizeRow = rowLabel(*rows);
+    packSizeRow->makeConstraints([&](ui::ConstraintMaker& m) {
+        packSizeRowTop = m.top.equalTo(agent, LayoutAttribute::Bottom).offset(RowGap).constraint();
         m.left.equalToSuperview().offset(Margin);
         m.right.equalToSuperview().offset(-Margin);
         m.height.equalTo(RowHeight);
     });
     auto beforeDate = rowLabel(*rows);
     beforeDate->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.top.equalTo(specRow, LayoutAttribute::Bottom).offset(RowGap);
+        m.top.equalTo(packSizeRow, LayoutAttribute::Bottom).offset(RowGap);
         m.left.equalToSuperview().offset(Margin);
         m.right.equalToSuperview().offset(-Margin);
         m.height.equalTo(RowHeight);
@@ -328,11 +328,11 @@ void loadProductInfoView(ui::ViewController& controller, ui::View& view)
     detail.setGrossProfitLabel(retailRows[1]);
     detail.setProfitMarginLabel(retailRows[2]);
     detail.setAgentNameLabel(agent);
-    detail.setSpecificationLabel(specRow);
+    detail.setPackSizeLabel(packSizeRow);
     detail.setBeforeDateLabel(beforeDate);
     detail.setPromotionView(promotion);
     detail.setRetailView(retail);
-    detail.setSpecificationView(rows);
+    detail.setPackSizeView(rows);
     detail.setPromotionViewTopConstraint(promotionTop);
     detail.setPromotionViewBottomConstraint(promotionBottom);
     detail.setPromotionViewBkTopConstraint(promotionBkTop);
@@ -340,7 +340,7 @@ void loadProductInfoView(ui::ViewController& controller, ui::View& view)
     detail.setRetailPriceHeightConstraint(retailHeight);
     detail.setValidPeriodTopConstraint(validTop);
     detail.setValidPeriodHeightConstraint(validHeight);
-    detail.setSpecificationTopConstraint(specRowTop);
+    detail.setPackSizeTopConstraint(packSizeRowTop);
 }
 
 }

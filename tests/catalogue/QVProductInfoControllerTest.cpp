@@ -289,9 +289,9 @@ TEST_F(QVProductInfoControllerTest, EveryTextBlockFollowsTheModelLetterForLetter
         const char* grossProfit;
         const char* profitMargin;
         double validHeight;
-        const char* spec; // texts set by the case (others stay empty)
+        const char* packSize; // texts set by the case (others stay empty)
         const char* beforeDate;
-        double specRowTop;
+        double packSizeRowTop;
     };
     const Case cases[] = {
         { "special offer sold by the case",
@@ -355,39 +355,39 @@ TEST_F(QVProductInfoControllerTest, EveryTextBlockFollowsTheModelLetterForLetter
         EXPECT_EQ(text(controller->profitMarginLabel()), c.profitMargin);
         EXPECT_EQ(controller->validPeriodHeightConstraint()->constant(), c.validHeight);
         EXPECT_EQ(controller->validPeriodTopConstraint()->constant(), 10);
-        EXPECT_EQ(text(controller->specificationLabel()), c.spec);
+        EXPECT_EQ(text(controller->packSizeLabel()), c.packSize);
         EXPECT_EQ(text(controller->beforeDateLabel()), c.beforeDate);
-        EXPECT_EQ(controller->specificationTopConstraint()->constant(), c.specRowTop);
+        EXPECT_EQ(controller->packSizeTopConstraint()->constant(), c.packSizeRowTop);
         // The blocks take the heights the constants give them.
         EXPECT_EQ(controller->retailView()->frame().height(), c.retailShown ? 111 : 0);
-        EXPECT_EQ(controller->specificationView()->frame().height(), c.validHeight);
+        EXPECT_EQ(controller->packSizeView()->frame().height(), c.validHeight);
         navigation->popToRootViewController(false);
         settle();
         controller.reset();
     }
 }
 
-TEST_F(QVProductInfoControllerTest, TextsFollowLaterChangesAndTheSpecRowGoesBackToItsPlace)
+TEST_F(QVProductInfoControllerTest, TextsFollowLaterChangesAndThePackSizeRowGoesBackToItsPlace)
 {
     openWith(R"({"goodsId":8,"title":"饼干","price":5,"unitFactor":1,"validPeriod":"6个月","remark":"旧说明"})");
     auto model = controller->viewModel();
-    ASSERT_EQ(controller->specificationTopConstraint()->constant(), -18);
-    const double pulledUp = controller->specificationLabel()->frame().y();
+    ASSERT_EQ(controller->packSizeTopConstraint()->constant(), -18);
+    const double pulledUp = controller->packSizeLabel()->frame().y();
 
     // Leaving the shelf-life case gives the row its gap back, whichever case comes next.
     model->setUnitFactor(24);
     window->layoutIfNeeded();
-    EXPECT_EQ(controller->specificationTopConstraint()->constant(), 17);
-    EXPECT_EQ(text(controller->specificationLabel()), "商品规格　：24件/箱");
+    EXPECT_EQ(controller->packSizeTopConstraint()->constant(), 17);
+    EXPECT_EQ(text(controller->packSizeLabel()), "商品规格　：24件/箱");
     EXPECT_EQ(text(controller->beforeDateLabel()), "有效期　　：6个月");
     EXPECT_EQ(controller->validPeriodHeightConstraint()->constant(), 111);
-    EXPECT_GT(controller->specificationLabel()->frame().y(), pulledUp);
-    EXPECT_GE(controller->specificationLabel()->frame().y(), controller->agentNameLabel()->frame().maxY())
+    EXPECT_GT(controller->packSizeLabel()->frame().y(), pulledUp);
+    EXPECT_GE(controller->packSizeLabel()->frame().y(), controller->agentNameLabel()->frame().maxY())
         << "the rows no longer overlap";
     model->setUnitFactor(1);
-    EXPECT_EQ(controller->specificationTopConstraint()->constant(), -18);
+    EXPECT_EQ(controller->packSizeTopConstraint()->constant(), -18);
     model->setValidPeriod("");
-    EXPECT_EQ(controller->specificationTopConstraint()->constant(), 17);
+    EXPECT_EQ(controller->packSizeTopConstraint()->constant(), 17);
     EXPECT_EQ(controller->validPeriodHeightConstraint()->constant(), 39);
 
     // Every block follows its fields.
