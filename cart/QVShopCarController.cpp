@@ -4,6 +4,7 @@
 #include "platform/kit/BannerMessage.h"
 #include "platform/kit/ProgressHUD.h"
 #include "platform/ui/NavigationController.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVHelper.h"
 #include "ui/QVIBButton.h"
 #include "ui/Toast.h"
@@ -111,14 +112,7 @@ void QVShopCarController::makeNoticeView()
 
 void QVShopCarController::makeProcessView()
 {
-    auto container = progressContainer();
-    if (!container)
-        return;
-    m_progressView = kit::CircleProgressView::create(container->bounds());
-    m_progressView->setRadius(container->bounds().width() / 2);
-    m_progressView->setHidesWhenStopped(true);
-    m_progressView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    container->addSubview(m_progressView);
+    m_progressView = addSpinnerFillingBox(progressContainer());
 }
 
 void QVShopCarController::bindUI()

@@ -7,8 +7,8 @@
 #include "platform/foundation/Properties.h"
 #include "platform/kit/BannerMessage.h"
 #include "platform/kit/ProgressHUD.h"
-#include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/NavigationController.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVHelper.h"
 #include "ui/QVMainRouter.h"
 #include "ui/Toast.h"
@@ -108,21 +108,7 @@ void QVFavoritesGoodsesController::initRefreshView()
 
 void QVFavoritesGoodsesController::initProgressView()
 {
-    auto container = progressContainer();
-    if (!container)
-        return;
-    const double width = container->bounds().width();
-    m_progressView = kit::CircleProgressView::create({ 0, 0, width, width });
-    m_progressView->setColor(C7());
-    m_progressView->setHidesWhenStopped(true);
-    container->addSubview(m_progressView);
-    m_progressView->setRadius(width / 2);
-    m_progressView->makeConstraints([width](ui::ConstraintMaker& m) {
-        m.centerX.equalToSuperview();
-        m.centerY.equalToSuperview();
-        m.width.equalTo(width);
-        m.height.equalTo(width);
-    });
+    m_progressView = addSpinnerFillingBox(progressContainer(), C7());
 }
 
 void QVFavoritesGoodsesController::bindUI()

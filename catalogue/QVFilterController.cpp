@@ -4,8 +4,8 @@
 #include "catalogue/QVFilterSeriesCell.h"
 #include "catalogue/QVFilterSeriesHeaderView.h"
 
-#include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Nib.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVHelper.h"
 #include "ui/UIColor+TRBK.h"
 
@@ -65,21 +65,7 @@ void QVFilterController::viewDidLoad()
 
 void QVFilterController::initProgressView()
 {
-    auto container = progressContainer();
-    if (!container)
-        return;
-    const double width = container->bounds().width();
-    m_progressView = kit::CircleProgressView::create({ 0, 0, width, width });
-    m_progressView->setColor(C7());
-    m_progressView->setHidesWhenStopped(true);
-    container->addSubview(m_progressView);
-    m_progressView->setRadius(width / 2);
-    m_progressView->makeConstraints([width](ui::ConstraintMaker& m) {
-        m.centerX.equalToSuperview();
-        m.centerY.equalToSuperview();
-        m.width.equalTo(width);
-        m.height.equalTo(width);
-    });
+    m_progressView = addSpinnerFillingBox(progressContainer(), C7());
 }
 
 void QVFilterController::bindViewModel()

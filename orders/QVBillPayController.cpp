@@ -7,6 +7,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVHelper.h"
 #include "ui/QVIBButton.h"
 #include "ui/UIColor+TRBK.h"
@@ -147,15 +148,7 @@ void QVBillPayController::requestPayUrl()
 
 void QVBillPayController::initProgressView()
 {
-    auto box = progressContainer();
-    if (!box)
-        return;
-    m_progressView = kit::CircleProgressView::create(box->bounds());
-    m_progressView->setRadius(box->bounds().width() / 2);
-    m_progressView->setColor(C7());
-    m_progressView->setHidesWhenStopped(true);
-    m_progressView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    box->addSubview(m_progressView);
+    m_progressView = addSpinnerFillingBox(progressContainer(), C7());
 }
 
 void QVBillPayController::setSpinning(bool on)

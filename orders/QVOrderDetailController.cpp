@@ -7,6 +7,7 @@
 #include "platform/kit/BannerMessage.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVHelper.h"
 #include "ui/QVIBButton.h"
 #include "ui/UIColor+TRBK.h"
@@ -59,13 +60,7 @@ void QVOrderDetailController::viewDidLoad()
         table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(weak.lock()));
         table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weak.lock()));
     }
-    if (auto box = progressContainer()) {
-        m_progressView = kit::CircleProgressView::create(box->bounds());
-        m_progressView->setRadius(box->bounds().width() / 2);
-        m_progressView->setColor(C7());
-    m_progressView->setHidesWhenStopped(true);
-        box->addSubview(m_progressView);
-    }
+    m_progressView = addSpinnerFillingBox(progressContainer(), C7());
     if (auto footer = detailFooterView())
         footer->setHidden(true);
 
