@@ -11,6 +11,7 @@
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVMainRouter.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIColor+Utils.h"
@@ -160,12 +161,7 @@ void loadShopCarView(ui::ViewController& controller, ui::View& view)
     };
     auto empty = notice();
     auto reload = notice();
-    auto spinnerBox = ui::View::create({ 0, 0, 40, 40 });
-    view.addSubview(spinnerBox);
-    spinnerBox->makeConstraints([](ui::ConstraintMaker& m) {
-        m.center.equalToSuperview();
-        m.size.equalTo(gfx::Size { 40, 40 });
-    });
+    auto spinnerBox = addProgressBox(view);
 
     auto edit = ui::BarButtonItem::create(std::string(QVShopCarController::EditTitle));
     cart.navigationItem()->setRightBarButtonItem(edit);

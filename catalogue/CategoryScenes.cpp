@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVIBLabel.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIFont+TRBK.h"
@@ -73,20 +74,6 @@ std::shared_ptr<ui::View> addCover(ui::View& view, const gfx::Color& colour)
     view.addSubview(cover);
     cover->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
     return cover;
-}
-
-// A spinner's box of 40 points centred on the page.
-std::shared_ptr<ui::View> addProgressBox(ui::View& view)
-{
-    auto box = ui::View::create({ view.bounds().width() / 2 - 20, view.bounds().height() / 2 - 20, 40, 40 });
-    box->setUserInteractionEnabled(false);
-    view.addSubview(box);
-    box->makeConstraints([](ui::ConstraintMaker& m) {
-        m.center.equalToSuperview();
-        m.width.equalTo(40);
-        m.height.equalTo(40);
-    });
-    return box;
 }
 
 // The scan button at the right of the navigation bar.

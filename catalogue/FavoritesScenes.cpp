@@ -6,6 +6,7 @@
 
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Storyboard.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/UIColor+TRBK.h"
 
 namespace {
@@ -57,13 +58,7 @@ void loadFavoritesView(ui::ViewController& controller, ui::View& view)
     reload->setHidden(true);
     view.addSubview(reload);
     reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
-    auto progress = ui::View::create({ 0, 0, 40, 40 });
-    view.addSubview(progress);
-    progress->makeConstraints([](ui::ConstraintMaker& m) {
-        m.center.equalToSuperview();
-        m.width.equalTo(40);
-        m.height.equalTo(40);
-    });
+    auto progress = addProgressBox(view);
 
     auto self = controller.sharedController();
     for (auto& table : { left, right }) {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Storyboard.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIFont+TRBK.h"
 
@@ -85,13 +86,7 @@ void loadFilterView(ui::ViewController& controller, ui::View& view)
     view.addSubview(reload);
     reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
 
-    auto progress = ui::View::create({ 0, 0, 40, 40 });
-    view.addSubview(progress);
-    progress->makeConstraints([](ui::ConstraintMaker& m) {
-        m.center.equalToSuperview();
-        m.width.equalTo(40);
-        m.height.equalTo(40);
-    });
+    auto progress = addProgressBox(view);
 
     brands->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(controller.sharedController()));
     brands->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(controller.sharedController()));

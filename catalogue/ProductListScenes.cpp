@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Storyboard.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIFont+TRBK.h"
 
@@ -38,14 +39,7 @@ void loadProductListView(ui::ViewController& controller, ui::View& view)
     empty->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     view.addSubview(empty);
 
-    auto box = ui::View::create({ view.bounds().width() / 2 - 20, view.bounds().height() / 2 - 20, 40, 40 });
-    box->setUserInteractionEnabled(false);
-    view.addSubview(box);
-    box->makeConstraints([](ui::ConstraintMaker& m) {
-        m.center.equalToSuperview();
-        m.width.equalTo(40);
-        m.height.equalTo(40);
-    });
+    auto box = addProgressBox(view);
 
     list.setTableView(table);
     list.setEmptyView(empty);

@@ -12,6 +12,7 @@
 #include "platform/web/WebView.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Storyboard.h"
+#include "ui/ProgressSpinner.h"
 #include "ui/QVHelper.h"
 #include "ui/UIColor+TRBK.h"
 #include "ui/UIColor+Utils.h"
@@ -134,20 +135,6 @@ void loadOrderListView(ui::ViewController& controller, ui::View& view)
     page.setOrderTable(table);
 }
 
-// A spinner's box of 40 points centred on the view.
-std::shared_ptr<ui::View> progressBox(ui::View& view)
-{
-    auto box = ui::View::create({ view.bounds().width() / 2 - 20, view.bounds().height() / 2 - 20, 40, 40 });
-    box->setUserInteractionEnabled(false);
-    view.addSubview(box);
-    box->makeConstraints([](ui::ConstraintMaker& m) {
-        m.center.equalToSuperview();
-        m.width.equalTo(40);
-        m.height.equalTo(40);
-    });
-    return box;
-}
-
 // The order detail: the table above the bottom bar (total and pay status on the left, the
 // buttons on the right), the failure view over the table and the spinner in the middle.
 void loadOrderDetailView(ui::ViewController& controller, ui::View& view)
@@ -234,7 +221,7 @@ void loadOrderDetailView(ui::ViewController& controller, ui::View& view)
     detail.setOrderDetailTable(table);
     detail.setDetailFooterView(footer);
     detail.setReloadView(reload);
-    detail.setProgressContainer(progressBox(view));
+    detail.setProgressContainer(addProgressBox(view));
 }
 
 // The nib "QVOrderHeader": supplier and status on the first line, the date and the number below.
@@ -313,7 +300,7 @@ void loadBillPayView(ui::ViewController& controller, ui::View& view)
     pay.setViewTopCons(top);
     pay.setWebView(web);
     pay.setReloadView(reload);
-    pay.setProgressContainer(progressBox(*content));
+    pay.setProgressContainer(addProgressBox(*content));
 }
 
 }

@@ -1,5 +1,19 @@
 #include "ui/ProgressSpinner.h"
 
+#include "platform/ui/ConstraintMaker.h"
+
+std::shared_ptr<ui::View> addProgressBox(ui::View& view)
+{
+    auto box = ui::View::create({ view.bounds().width() / 2 - 20, view.bounds().height() / 2 - 20, 40, 40 });
+    box->setUserInteractionEnabled(false);
+    view.addSubview(box);
+    box->makeConstraints([](ui::ConstraintMaker& m) {
+        m.center.equalToSuperview();
+        m.size.equalTo(gfx::Size { 40, 40 });
+    });
+    return box;
+}
+
 std::shared_ptr<kit::CircleProgressView> addSpinnerFillingBox(const std::shared_ptr<ui::View>& box, const std::optional<gfx::Color>& color)
 {
     if (!box)

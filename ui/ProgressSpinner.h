@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 
+// A spinner's box of 40 points centred on view, letting touches through to what lies below.
+std::shared_ptr<ui::View> addProgressBox(ui::View& view);
+
 // Fills box with a round spinner (radius half the box's width) that follows the box's size
 // and hides while stopped; without a colour it keeps the spinner's own grey. Returns nullptr
 // when there is no box.
