@@ -15,26 +15,8 @@
 #include "ui/UIColor+TRBK.h"
 
 #include <algorithm>
-#include <cmath>
 
 CM_DEFINE_CLASS(QVFavoritesGoodsesController)
-
-namespace {
-
-// Anyone may post kGoodsCollectStatusChange: an id counts only as an integral number.
-std::optional<std::int64_t> integerMember(const fnd::Value& value)
-{
-    if (value.type() == fnd::Value::Type::Integer)
-        return value.integerValue();
-    if (value.type() == fnd::Value::Type::Double) {
-        double d = value.doubleValue();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return static_cast<std::int64_t>(d);
-    }
-    return std::nullopt;
-}
-
-}
 
 std::shared_ptr<QVFavoritesGoodsesController> QVFavoritesGoodsesController::create()
 {
@@ -418,17 +400,15 @@ void QVFavoritesGoodsesController::collectStatusChanged(const fnd::Notification&
         return;
     }
     // Only a complete post counts; anything else shows and removes nothing.
-    auto goodsId = integerMember(info["goodsId"]);
-    auto activityId = integerMember(info["activityId"]);
+    auto status = goodsCollectStatusOf(info);
     auto brand = info["brand"].asString();
-    const fnd::Value& collected = info["isCollected"];
     const fnd::Value& timeout = info["isActTimeout"];
     const fnd::Value& invalid = info["isGoodInvalid"];
-    if (!goodsId || !activityId || !brand || !collected.isNumber() || !timeout.isNumber() || !invalid.isNumber())
+    if (!status || !brand || !timeout.isNumber() || !invalid.isNumber())
         return;
     auto keepAlive = sharedController();
-    Toast::show(collected.boolValue() ? AddedText : RemovedText);
-    if (collected.boolValue() || !(timeout.boolValue() || invalid.boolValue()))
+    Toast::show(status->isCollected ? AddedText : RemovedText);
+    if (status->isCollected || !(timeout.boolValue() || invalid.boolValue()))
         return;
     auto model = viewModel();
     if (!model)
@@ -438,7 +418,7 @@ void QVFavoritesGoodsesController::collectStatusChanged(const fnd::Notification&
     std::shared_ptr<QVFavoritesGoodsesViewModel::GoodsArray> goods = found != cache.end() ? found->second : nullptr;
     if (goods) {
         auto match = std::find_if(goods->begin(), goods->end(), [&](const std::shared_ptr<QVProductInfoViewModel>& item) {
-            return item && item->goodsId() == *goodsId && item->activityId() == *activityId;
+            return item && item->goodsId() == status->goodsId && item->activityId() == status->activityId;
         });
         if (match != goods->end()) {
             auto row = static_cast<std::ptrdiff_t>(match - goods->begin());

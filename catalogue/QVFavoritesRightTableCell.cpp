@@ -16,19 +16,6 @@ namespace {
 constexpr double CoverSide = 80;
 constexpr double ButtonSide = 44;
 
-// Anyone may post kGoodsCollectStatusChange: an id counts only as an integral number.
-std::optional<std::int64_t> integerMember(const fnd::Value& value)
-{
-    if (value.type() == fnd::Value::Type::Integer)
-        return value.integerValue();
-    if (value.type() == fnd::Value::Type::Double) {
-        double d = value.doubleValue();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return static_cast<std::int64_t>(d);
-    }
-    return std::nullopt;
-}
-
 }
 
 std::shared_ptr<QVFavoritesRightTableCell> QVFavoritesRightTableCell::create(const std::string& reuseIdentifier)
@@ -286,18 +273,11 @@ void QVFavoritesRightTableCell::bounceHeart()
 
 void QVFavoritesRightTableCell::collectStatusChanged(const fnd::Notification& notification)
 {
-    const fnd::Value& info = notification.userInfo;
-    if (!m_viewModel || !info.isDictionary() || info.contains("error"))
-        return;
-    auto goods = integerMember(info["goodsId"]);
-    auto activity = integerMember(info["activityId"]);
-    const fnd::Value& flag = info["isCollected"];
-    if (!goods || !activity || !flag.isNumber())
-        return;
-    if (*goods != m_viewModel->goodsId() || *activity != m_viewModel->activityId())
+    auto status = goodsCollectStatusOf(notification.userInfo);
+    if (!m_viewModel || !status || status->goodsId != m_viewModel->goodsId() || status->activityId != m_viewModel->activityId())
         return;
     auto keepAlive = sharedView();
-    bool collected = flag.boolValue();
+    bool collected = status->isCollected;
     if (collected != m_viewModel->isCollected())
         m_viewModel->setIsCollected(collected);
     showHeart(collected);

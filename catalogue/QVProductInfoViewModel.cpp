@@ -11,7 +11,6 @@ CM_DEFINE_CLASS(QVProductInfoViewModel)
 
 namespace {
 
-// Anyone may post kGoodsCollectStatusChange: an id counts only as an integral number.
 std::optional<std::int64_t> integerMember(const fnd::Value& value)
 {
     if (value.type() == fnd::Value::Type::Integer)
@@ -102,21 +101,25 @@ void QVProductInfoViewModel::observeCollectStatus()
         });
 }
 
+std::optional<QVGoodsCollectStatus> goodsCollectStatusOf(const fnd::Value& userInfo)
+{
+    if (!userInfo.isDictionary() || userInfo.contains("error"))
+        return std::nullopt;
+    auto goods = integerMember(userInfo["goodsId"]);
+    auto activity = integerMember(userInfo["activityId"]);
+    const fnd::Value& flag = userInfo["isCollected"];
+    if (!goods || !activity || !flag.isNumber())
+        return std::nullopt;
+    return QVGoodsCollectStatus { *goods, *activity, flag.boolValue() };
+}
+
 void QVProductInfoViewModel::collectStatusChanged(const fnd::Notification& notification)
 {
-    const fnd::Value& info = notification.userInfo;
-    if (!info.isDictionary() || info.contains("error"))
+    auto status = goodsCollectStatusOf(notification.userInfo);
+    if (!status || status->goodsId != goodsId() || status->activityId != activityId())
         return;
-    auto goods = integerMember(info["goodsId"]);
-    auto activity = integerMember(info["activityId"]);
-    const fnd::Value& flag = info["isCollected"];
-    if (!goods || !activity || !flag.isNumber())
-        return;
-    if (*goods != goodsId() || *activity != activityId())
-        return;
-    bool collected = flag.boolValue();
-    if (collected != isCollected())
-        setIsCollected(collected);
+    if (status->isCollected != isCollected())
+        setIsCollected(status->isCollected);
 }
 
 void QVProductInfoViewModel::fillFromDetail(const fnd::Value& data)

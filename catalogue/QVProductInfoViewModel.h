@@ -19,6 +19,17 @@
 // with {"error"} alone.
 inline constexpr const char* kGoodsCollectStatusChange = "kGoodsCollectStatusChange";
 
+// What a successful kGoodsCollectStatusChange says of one goods item.
+struct QVGoodsCollectStatus {
+    std::int64_t goodsId { 0 };
+    std::int64_t activityId { 0 };
+    bool isCollected { false };
+};
+
+// Reads a kGoodsCollectStatusChange user info. Anyone may post it: only a dictionary without
+// "error" whose ids are integral numbers and whose "isCollected" is a number counts.
+std::optional<QVGoodsCollectStatus> goodsCollectStatusOf(const fnd::Value& userInfo);
+
 // One goods item of the store API, mapped from a goods object (the JSON keys are the property
 // names). Every live instance follows kGoodsCollectStatusChange for its own goods id and activity
 // id, so that the favourite state stays the same in every list. Main thread only.

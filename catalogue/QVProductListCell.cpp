@@ -20,19 +20,6 @@ namespace {
 
 std::atomic<std::size_t> builtCount { 0 };
 
-// Anyone may post kGoodsCollectStatusChange: an id counts only as an integral number.
-std::optional<std::int64_t> integerMember(const fnd::Value& value)
-{
-    if (value.type() == fnd::Value::Type::Integer)
-        return value.integerValue();
-    if (value.type() == fnd::Value::Type::Double) {
-        double d = value.doubleValue();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return static_cast<std::int64_t>(d);
-    }
-    return std::nullopt;
-}
-
 }
 
 std::shared_ptr<QVProductListCell> QVProductListCell::create(std::string reuseIdentifier)
@@ -286,18 +273,11 @@ void QVProductListCell::prepareForReuse()
 
 void QVProductListCell::collectStatusChanged(const fnd::Notification& notification)
 {
-    const fnd::Value& info = notification.userInfo;
-    if (!info.isDictionary() || info.contains("error"))
-        return;
-    auto goodsId = integerMember(info["goodsId"]);
-    auto activityId = integerMember(info["activityId"]);
-    const fnd::Value& flag = info["isCollected"];
+    auto status = goodsCollectStatusOf(notification.userInfo);
     auto goods = m_viewModel;
-    if (!goods || !goodsId || !activityId || !flag.isNumber())
+    if (!goods || !status || status->goodsId != goods->goodsId() || status->activityId != goods->activityId())
         return;
-    if (*goodsId != goods->goodsId() || *activityId != goods->activityId())
-        return;
-    bool collected = flag.boolValue();
+    bool collected = status->isCollected;
     if (collected != goods->isCollected())
         goods->setIsCollected(collected);
     setHeart(collected);
