@@ -5,6 +5,10 @@
 #include "platform/net/detail/URLParts.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -280,6 +284,30 @@ void TransferEngine::abort(std::uint64_t id)
 
 namespace {
 
+// Called by libcurl (OpenSSL) once the system's authorities are in the connection's store: adds
+// every certificate of the application's authority file to them. A file that cannot be read or
+// holds no certificate fails the transfer, as a bad authority file always did.
+CURLcode addAuthorities(CURL*, void* context, void* data)
+{
+    const auto& path = *static_cast<const std::string*>(data);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    BIO* file = BIO_new_file(path.c_str(), "r");
+    if (!store || !file) {
+        BIO_free(file);
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    int added = 0;
+    while (X509* certificate = PEM_read_bio_X509(file, nullptr, nullptr, nullptr)) {
+        // One already in the store (from the system, or twice in the file) is no failure.
+        if (X509_STORE_add_cert(store, certificate) == 1 || ERR_GET_REASON(ERR_peek_last_error()) == X509_R_CERT_ALREADY_IN_HASH_TABLE)
+            ++added;
+        X509_free(certificate);
+    }
+    ERR_clear_error();
+    BIO_free(file);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
 bool configure(Active& a)
 {
     auto& spec = a.spec;
@@ -312,11 +340,18 @@ bool configure(Active& a)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, spec.stallSeconds);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, spec.stallSeconds);
-    // Certificates are always checked; only the set of trusted authorities can change.
+    // Certificates are always checked; an authority file only adds to the system's authorities.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (spec.certificateAuthorityFile)
-        curl_easy_setopt(e, CURLOPT_CAINFO, spec.certificateAuthorityFile->c_str());
+    if (spec.certificateAuthorityFile) {
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // The store that gets the added authorities is this transfer's own, not libcurl's
+        // cached one that transfers without the file share.
+        curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+#endif
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addAuthorities);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &*spec.certificateAuthorityFile);
+    }
 
     const std::string& m = spec.method;
     if (m == "GET") {
