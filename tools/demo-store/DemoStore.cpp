@@ -396,8 +396,12 @@ DemoStore::DemoStore(Options options)
     if (!m_server->is_valid())
         throw std::runtime_error("the HTTPS server could not load its certificate");
     m_server->set_payload_max_length(8 * 1024 * 1024);
-    // An idle connection is closed after a second: stopping waits for the idle ones to close.
-    m_server->set_keep_alive_timeout(1);
+    // Idle connections stay open longer than libcurl reuses one (118 seconds), so that a client
+    // never sends a request into a connection the store is just closing. Each open connection
+    // holds a thread; there are plenty.
+    m_server->set_keep_alive_timeout(120);
+    m_server->set_keep_alive_max_count(1000);
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(64); };
     installHandlers();
     addAccountRoutes(*this);
     addCatalogueRoutes(*this);
@@ -436,6 +440,14 @@ void DemoStore::serve()
 void DemoStore::stop()
 {
     m_server->stop();
+}
+
+void DemoStore::closeForExit()
+{
+    // Taken and never given back: no request touches the database after it is closed. Every
+    // request commits before it lets go of the lock, so nothing written is lost.
+    m_mutex.lock();
+    m_db.reset();
 }
 
 bool DemoStore::clientTooOld(const httplib::Request& request) const

@@ -159,6 +159,8 @@ public:
     // Serves until stop().
     void serve();
     void stop();
+    // Closes the database for a process that ends without waiting for its open connections.
+    void closeForExit();
 
     const std::string& authorityFile() const { return m_authorityFile; }
     const Options& options() const { return m_options; }

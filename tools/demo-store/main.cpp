@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <pthread.h>
@@ -155,13 +158,24 @@ int main(int argc, char** argv)
         fs::create_directories(fs::path(options.dataFolder).parent_path());
         demo::DemoStore store(options);
         std::string url = store.bind();
-        std::thread waiter([&store, stopping] {
+        // Stopping waits for idle connections to close, which a client may keep for minutes:
+        // when they do not end at once, the database is closed and the process ends.
+        std::mutex served;
+        std::condition_variable servedChanged;
+        bool serving = true;
+        std::thread waiter([&store, stopping, &served, &servedChanged, &serving] {
             int signal = 0;
             sigwait(&stopping, &signal);
             demo::log(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
             store.stop();
+            std::unique_lock lock(served);
+            if (!servedChanged.wait_for(lock, std::chrono::milliseconds(300), [&] { return !serving; })) {
+                store.closeForExit();
+                demo::log("stopped");
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
         });
-        waiter.detach();
         std::printf("cratemill-demo-store: listening on %s\ncratemill-demo-store: certificate authority %s\n", url.c_str(),
             store.authorityFile().c_str());
         printDemoAccount(options.worldFile);
@@ -169,6 +183,12 @@ int main(int argc, char** argv)
         if (!urlFile.empty())
             writeAtomically(urlFile, url + "\n" + store.authorityFile() + "\n");
         store.serve();
+        {
+            std::lock_guard lock(served);
+            serving = false;
+        }
+        servedChanged.notify_all();
+        waiter.join();
         demo::log("stopped");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "cratemill-demo-store: %s\n", error.what());
