@@ -633,3 +633,26 @@ TEST_F(DemoStoreTest, TheApplicationInstallsTheNewerScriptBundleTheStoreOffers)
     RNVersionManager::resetForTesting();
     RNFilesManager::resetForTesting();
 }
+
+TEST(DemoStoreSourcesTest, TheStoreSharesNoCodeWithTheApplication)
+{
+    // Only its own headers, and no library of the application: a client fault cannot hide in
+    // code both sides share.
+    const fs::path folder = fs::path(CRATEMILL_SOURCE_DIR) / "tools" / "demo-store";
+    const std::regex include(R"re(#include\s+"([^"]+)")re");
+    std::size_t files = 0;
+    for (auto& entry : fs::directory_iterator(folder)) {
+        auto extension = entry.path().extension();
+        if (extension != ".cpp" && extension != ".h")
+            continue;
+        ++files;
+        auto text = readSource("tools/demo-store/" + entry.path().filename().string());
+        for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it)
+            EXPECT_TRUE(fs::exists(folder / (*it)[1].str())) << entry.path().filename() << " includes " << (*it)[1];
+    }
+    EXPECT_GT(files, 10u);
+    auto cmake = readSource("tools/demo-store/CMakeLists.txt");
+    std::smatch links;
+    ASSERT_TRUE(std::regex_search(cmake, links, std::regex(R"re(target_link_libraries\(cratemill-demo-store([^)]*)\))re")));
+    EXPECT_EQ(links[1].str().find("cm_"), std::string::npos) << "it links an application library: " << links[1];
+}
