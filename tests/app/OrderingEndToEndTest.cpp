@@ -142,7 +142,8 @@ protected:
 
     // The approved bills' tab, opened by its app path; the newest bill is paid on the payment
     // page, whose address begins with payPage, by tapping the page's first link.
-    void payTheNewestApprovedBill(const std::shared_ptr<QVHomeTabBarController>& shell, const std::string& payPage)
+    void payTheNewestApprovedBill(const std::shared_ptr<QVHomeTabBarController>& shell, const std::string& payPage,
+        const std::function<void(const std::shared_ptr<QVBillPayController>&)>& onThePage = nullptr)
     {
         QVMainRouter::shareObject()->fromHomeToPath("cratemill://orders/checked");
         settle();
@@ -170,6 +171,8 @@ protected:
         auto answered = std::make_shared<bool>(false);
         pay->webView()->evaluateJavaScript("0", [answered](const Value&, const std::optional<fnd::Error>&) { *answered = true; });
         ASSERT_TRUE(waitForEngine([answered] { return *answered; }));
+        if (onThePage)
+            onThePage(pay);
         auto window = delegate->window();
         window->tap(window->convertPointFromView({ 100, 40 }, pay->webView()));
         ASSERT_TRUE(waitForEngine([&] { return pay->isBeingDismissed(); }));
@@ -339,7 +342,17 @@ TEST_F(OrderingWithTheDemoStoreTest, SignInOrderFromTheCartAndPayTheApprovedBill
     EXPECT_EQ(suppliers, (std::set<std::string> { "东方食品批发", "华南饮料配送", "金穗粮油商行" }));
     EXPECT_TRUE(reply(QVShopCarService::shopCarProduct())["goods"].items().empty()) << "the ordered lines left the cart";
 
-    payTheNewestApprovedBill(shell, store->baseURL() + "pay/");
+    payTheNewestApprovedBill(shell, store->baseURL() + "pay/", [this](const std::shared_ptr<QVBillPayController>& pay) {
+        // The page offers what the payment screen's script clicks: its goods open.
+        auto frames = pay->webView()->frameCount();
+        std::optional<Value> open;
+        pay->webView()->evaluateJavaScript("document.querySelector('.shopInfo .lines').classList.contains('open')",
+            [&open](const Value& result, const std::optional<fnd::Error>&) { open = result; });
+        ASSERT_TRUE(waitForEngine([&] { return open.has_value(); }));
+        EXPECT_EQ(*open, Value(true));
+        if (waitForEngine([&] { return pay->webView()->frameCount() > frames; }))
+            renderScreenshot(*delegate->window(), "demo-store-payment-page");
+    });
     auto newest = all["bills"][0]["billId"].integerValue();
     EXPECT_EQ(reply(QVOrderService::fetchOrderStatusWithBillId(newest))["payStatus"], Value("success"));
     EXPECT_NE(store->log().find("bill " + std::to_string(newest) + " paid"), std::string::npos);

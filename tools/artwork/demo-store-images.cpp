@@ -377,6 +377,15 @@ void shortcut(const std::string& name, Rgba color, const std::string& glyph)
 
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps a few bytes of its configuration for the life of the process (the build runs
+// this program in sanitizer builds too).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
