@@ -115,10 +115,13 @@ TEST_F(KeyboardManagerTest, ATapOutsideEndsEditingButNotOnInputsControlsOrTheKey
 {
     auto name = field(*view, 100);
     auto phone = field(*view, 200);
+    auto low = field(*view, 520);
     int pressed = 0;
-    auto button = ui::Button::create(ui::ButtonType::Custom, { 20, 300, 300, 44 });
-    button->addTarget([&](ui::Control&) { ++pressed; }, ui::ControlEventTouchUpInside);
-    view->addSubview(button);
+    for (double y : { 300.0, 590.0 }) {
+        auto button = ui::Button::create(ui::ButtonType::Custom, { 20, y, 300, 44 });
+        button->addTarget([&](ui::Control&) { ++pressed; }, ui::ControlEventTouchUpInside);
+        view->addSubview(button);
+    }
 
     window->tap({ 100, 120 });
     ASSERT_TRUE(name->isFirstResponder());
@@ -130,6 +133,17 @@ TEST_F(KeyboardManagerTest, ATapOutsideEndsEditingButNotOnInputsControlsOrTheKey
     EXPECT_TRUE(phone->isFirstResponder()) << "a control's tap is its own";
     window->tap({ 100, 600 });
     EXPECT_TRUE(phone->isFirstResponder()) << "a tap on the keyboard";
+    EXPECT_EQ(pressed, 1) << "a button under the keys is not reached";
+
+    // A field the keys cover still takes a tap, comes above them and gets what is typed.
+    window->tap({ 100, 540 });
+    ASSERT_TRUE(low->isFirstResponder());
+    EXPECT_LE(inWindow(*low).maxY(), keyboardTop() - 10);
+    window->firstResponder()->insertText("13800000000");
+    EXPECT_EQ(low->text(), "13800000000");
+    EXPECT_EQ(phone->text(), "");
+    window->tap({ 100, 220 + view->frame().minY() });
+    ASSERT_TRUE(phone->isFirstResponder());
 
     window->tap({ 100, 420 });
     EXPECT_EQ(window->firstResponder(), nullptr);
