@@ -78,8 +78,9 @@ public:
 
 KeyboardManager& KeyboardManager::sharedManager()
 {
-    static KeyboardManager manager;
-    return manager;
+    // Never freed: keyboard notifications may still come while the process exits.
+    static auto* manager = new KeyboardManager;
+    return *manager;
 }
 
 KeyboardManager::KeyboardManager() : m_touchFilter(std::make_shared<TouchFilter>()) { observe(); }
