@@ -2,6 +2,7 @@
 
 #include "core/DeploymentSettings.h"
 #include "platform/foundation/URLEncoding.h"
+#include "platform/foundation/WebAddress.h"
 #include "platform/kit/BannerMessage.h"
 #include "platform/net/URLError.h"
 #include "platform/ui/BarButtonItem.h"
@@ -103,9 +104,9 @@ void QVBillPayController::viewDidLoad()
         if (!self || self->m_closing)
             return;
         auto address = reply["payUrl"].asString().value_or(std::string());
-        auto filter = allowedHosts();
-        if (!address.empty() && web::HostFilter::schemeOf(address) == "https" && filter.allowsHost(web::HostFilter::hostOf(address))) {
-            self->m_payHost = lower(web::HostFilter::hostOf(address));
+        auto parsed = fnd::WebAddress::parse(address);
+        if (parsed && parsed->scheme() == "https" && allowedHosts().allowsHost(parsed->host())) {
+            self->m_payHost = parsed->host();
             self->m_payPageLoaded = false;
             if (auto reload = self->reloadView())
                 reload->setHidden(true);
@@ -240,8 +241,8 @@ void QVBillPayController::acceptResult(const std::string& url)
     if (m_closing || !m_payHost || !m_payPageLoaded || !web)
         return;
     // Only the payment service's own page, shown in the main frame over https, reports.
-    const auto& shown = web->URL();
-    if (web::HostFilter::schemeOf(shown) != "https" || lower(web::HostFilter::hostOf(shown)) != *m_payHost)
+    auto shown = fnd::WebAddress::parse(web->URL());
+    if (!shown || shown->scheme() != "https" || shown->host() != *m_payHost)
         return;
     auto parameters = resultParameters(url);
     auto success = parameters.find("success");
