@@ -65,13 +65,25 @@ bool looksLikeSecretKey(std::string_view key)
             return true;
     }
     // Whole words only: "auth" but not "author", "sign" but not "signal" or "design".
-    static constexpr std::array<std::string_view, 9> wholeWords { "pass", "pin", "sid", "auth", "session", "sign", "otp", "cvv",
-        "vcode" };
+    static constexpr std::array<std::string_view, 8> wholeWords { "pin", "sid", "auth", "session", "sign", "otp", "cvv", "vcode" };
     for (auto& word : words) {
         for (auto whole : wholeWords) {
             if (word == whole)
                 return true;
         }
+    }
+    // "pass" as a word or a part of one ("passcode", "adminpass"), unless it belongs to an
+    // ordinary word ("passenger", "compass").
+    static constexpr std::array<std::string_view, 17> ordinary { "passenger", "passage", "passport", "passive", "passion",
+        "passing", "passed", "passable", "passover", "passerby", "compass", "encompass", "bypass", "surpass", "trespass",
+        "overpass", "underpass" };
+    for (auto word : words) {
+        for (auto plain : ordinary) {
+            for (auto at = word.find(plain); at != std::string::npos; at = word.find(plain, at))
+                word.replace(at, plain.size(), " ");
+        }
+        if (word.find("pass") != std::string::npos)
+            return true;
     }
     return false;
 }
