@@ -257,8 +257,9 @@ TEST_F(ProductListTest, PagingTriggerFiresOnlyForTheLastFiveRowsOfAnIdleListWith
         list->willDisplayCell(*table(), *cell, { 0, c.row });
         drain();
         EXPECT_EQ(searches() - before, c.fetches ? 1u : 0u);
-        if (c.fetches)
+        if (c.fetches) {
             EXPECT_EQ(lastOffset(), "20");
+        }
         settle();
     }
 }

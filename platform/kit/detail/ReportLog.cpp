@@ -3,6 +3,7 @@
 #include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/Error.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fcntl.h>
@@ -77,13 +78,15 @@ bool looksLikeSecretKey(std::string_view key)
     static constexpr std::array<std::string_view, 17> ordinary { "passenger", "passage", "passport", "passive", "passion",
         "passing", "passed", "passable", "passover", "passerby", "compass", "encompass", "bypass", "surpass", "trespass",
         "overpass", "underpass" };
-    for (auto word : words) {
-        for (auto plain : ordinary) {
-            for (auto at = word.find(plain); at != std::string::npos; at = word.find(plain, at))
-                word.replace(at, plain.size(), " ");
+    for (const auto& word : words) {
+        for (auto at = word.find("pass"); at != std::string::npos; at = word.find("pass", at + 1)) {
+            bool inOrdinaryWord = std::any_of(ordinary.begin(), ordinary.end(), [&](std::string_view plain) {
+                auto offset = plain.find("pass");
+                return at >= offset && std::string_view(word).substr(at - offset, plain.size()) == plain;
+            });
+            if (!inOrdinaryWord)
+                return true;
         }
-        if (word.find("pass") != std::string::npos)
-            return true;
     }
     return false;
 }
