@@ -61,7 +61,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const fnd::Value& launchOptions)
     m_window->makeKeyAndVisible();
 
     startPush(launchOptions);
-    ui::Application::sharedApplication()->setApplicationIconBadgeNumber(0);
+    auto application = ui::Application::sharedApplication();
+    application->setApplicationIconBadgeNumber(0);
+    // Whether the desktop can call a number is known before one is tapped.
+    application->lookUpPhoneHandler();
     return true;
 }
 

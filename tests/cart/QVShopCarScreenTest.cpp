@@ -251,17 +251,20 @@ TEST_F(QVShopCarScreenTest, LineRowsShowDashesGiftsNoticesAndPrices)
         EXPECT_EQ(cell->topDashLine()->isHidden(), c.topDash);
         EXPECT_EQ(cell->bottomDashLine()->isHidden(), c.bottomDash);
         EXPECT_EQ(cell->giftLabel()->isHidden(), !c.gift);
-        if (c.gift)
+        if (c.gift) {
             EXPECT_EQ(cell->giftLabel()->text(), c.gift);
+        }
         EXPECT_EQ(cell->noticeLabel()->isHidden(), !c.notice);
         EXPECT_EQ(cell->disableSign()->isHidden(), !c.notice);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(cell->noticeLabel()->text(), c.notice);
+        }
         EXPECT_EQ(cell->unitLabel()->text(), c.unit);
         EXPECT_EQ(cell->numberView()->number(), c.steps);
         EXPECT_EQ(cell->originalPriceLabel()->isHidden(), !c.original);
-        if (c.original)
+        if (c.original) {
             EXPECT_EQ(cell->originalPriceLabel()->attributedText()->string(), c.original);
+        }
         EXPECT_TRUE(cell->selectedBtn()->isSelected());
     }
     controller->barBtn()->tap();
