@@ -6,6 +6,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/rx/CompositeDisposable.h"
+#include "platform/rx/detail/HomeThreadLock.h"
 
 #include <any>
 #include <cstddef>
@@ -32,6 +33,11 @@ struct Observer {
 // One subscription. Sends are serialised; after an error, a completion or disposal nothing more
 // is delivered, the subscription's disposables are disposed and its callbacks are released.
 // A disposal that returns has waited for a delivery running on another thread.
+//
+// Values pass under a HomeThreadLock, so a subscription that lives on the thread that made it
+// delivers without atomic operations. Callbacks released while a delivery is running (a
+// subscriber that ends or disposes its own subscription from inside a callback) are kept until
+// that delivery has returned.
 class SubscriberCore : public std::enable_shared_from_this<SubscriberCore> {
 public:
     static std::shared_ptr<SubscriberCore> create(Observer);
@@ -48,9 +54,14 @@ private:
     SubscriberCore() = default;
     std::shared_ptr<const Observer> takeObserverForEnd();
     void releaseObserver();
+    // With the lock held: gives up the observer, parking it while a delivery still runs it.
+    std::shared_ptr<const Observer> detachObserverLocked();
 
-    std::recursive_mutex m_sendLock;
+    HomeThreadLock m_sendLock;
     std::shared_ptr<const Observer> m_observer;
+    // Deliveries running (nested ones included) and the observer released meanwhile; both under m_sendLock.
+    int m_delivering { 0 };
+    std::shared_ptr<const Observer> m_retired;
     std::atomic<bool> m_stopped { false };
     std::shared_ptr<CompositeDisposable> m_disposable;
 };

@@ -15,25 +15,45 @@ std::shared_ptr<SubscriberCore> SubscriberCore::create(Observer observer)
     return core;
 }
 
+std::shared_ptr<const Observer> SubscriberCore::detachObserverLocked()
+{
+    auto observer = std::exchange(m_observer, nullptr);
+    if (m_delivering > 0 && observer)
+        m_retired = observer;
+    return observer;
+}
+
 void SubscriberCore::releaseObserver()
 {
     m_stopped = true;
-    std::shared_ptr<const Observer> released;
+    std::shared_ptr<const Observer> released; // destroyed after the lock is let go
     std::lock_guard lock(m_sendLock);
-    released = std::move(m_observer);
-    m_observer.reset();
+    released = detachObserverLocked();
 }
 
 void SubscriberCore::sendNext(const std::any& value)
 {
     if (m_stopped)
         return;
+    std::shared_ptr<const Observer> retired; // destroyed after the lock is let go
     std::lock_guard lock(m_sendLock);
     if (m_stopped)
         return;
-    auto observer = m_observer;
-    if (observer && observer->next)
-        observer->next(value);
+    // The observer stays put while it runs: whatever releases it meanwhile parks it in m_retired.
+    const Observer* observer = m_observer.get();
+    if (!observer || !observer->next)
+        return;
+    struct Delivery {
+        SubscriberCore& core;
+        std::shared_ptr<const Observer>& retired;
+        explicit Delivery(SubscriberCore& c, std::shared_ptr<const Observer>& r) : core(c), retired(r) { ++core.m_delivering; }
+        ~Delivery()
+        {
+            if (--core.m_delivering == 0 && core.m_retired)
+                retired = std::move(core.m_retired);
+        }
+    } delivery(*this, retired);
+    observer->next(value);
 }
 
 std::shared_ptr<const Observer> SubscriberCore::takeObserverForEnd()
@@ -41,7 +61,7 @@ std::shared_ptr<const Observer> SubscriberCore::takeObserverForEnd()
     std::lock_guard lock(m_sendLock);
     if (m_stopped.exchange(true))
         return nullptr;
-    return std::exchange(m_observer, nullptr);
+    return detachObserverLocked();
 }
 
 void SubscriberCore::sendError(const fnd::Error& error)
