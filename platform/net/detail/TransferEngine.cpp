@@ -1,5 +1,6 @@
 #include "platform/net/detail/TransferEngine.h"
 
+#include "platform/dispatch/BackgroundWork.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/detail/URLParts.h"
@@ -7,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -17,13 +19,13 @@ namespace net::detail {
 
 namespace {
 
-std::string trim(std::string_view s)
+std::string_view trim(std::string_view s)
 {
     auto begin = s.find_first_not_of(" \t\r\n");
     if (begin == std::string_view::npos)
         return {};
     auto end = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(begin, end - begin + 1));
+    return s.substr(begin, end - begin + 1);
 }
 
 struct Active {
@@ -130,7 +132,12 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
         // A new reply begins (after an interim reply or a redirect): only the last one counts.
         active.result.headers.clear();
         auto space = line.find(' ');
-        active.hopStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+        long status = 0;
+        if (space != std::string_view::npos) {
+            auto code = line.substr(space + 1, 3);
+            std::from_chars(code.data(), code.data() + code.size(), status);
+        }
+        active.hopStatus = status;
         return length;
     }
     if (trim(line).empty())
@@ -138,13 +145,15 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return length;
-    std::string name = trim(line.substr(0, colon));
-    std::string value = trim(line.substr(colon + 1));
+    std::string_view name = trim(line.substr(0, colon));
+    std::string_view value = trim(line.substr(colon + 1));
     if (name.empty())
         return length;
-    auto [it, inserted] = active.result.headers.emplace(name, value);
-    if (!inserted)
-        it->second += ", " + value;
+    auto it = active.result.headers.find(name);
+    if (it == active.result.headers.end())
+        active.result.headers.emplace_hint(it, std::string(name), std::string(value));
+    else
+        it->second.append(", ").append(value);
     return length;
 }
 
@@ -204,15 +213,36 @@ std::optional<Cookie> cookieFromJarLine(std::string_view line)
     return c;
 }
 
+namespace {
+
+// A transfer that has ended, waiting to be posted to the main loop with the others of its pass.
+struct Ended {
+    TransferEngine::Completion completion;
+    TransferResult result;
+};
+
+// Reset easy handles for the next transfers: those that never had cookies, and those that did.
+struct IdleHandles {
+    std::vector<CURL*> plain;
+    std::vector<CURL*> withCookies;
+};
+
+}
+
 struct TransferEngine::State {
     std::mutex mutex;
     std::vector<std::unique_ptr<Active>> toStart;
     std::vector<std::uint64_t> toAbort;
+    // The engine's thread has been woken and has not yet taken the queues since.
+    bool wakePending { false };
     bool stopping { false };
     std::uint64_t nextId { 1 };
 
     CURLM* multi { nullptr };
-    std::map<std::uint64_t, std::unique_ptr<Active>> running; // engine thread only
+    // Engine thread only.
+    std::map<std::uint64_t, std::unique_ptr<Active>> running;
+    IdleHandles idleHandles;
+    std::vector<Ended> ended;
     std::thread thread;
 };
 
@@ -258,32 +288,45 @@ std::uint64_t TransferEngine::start(TransferSpec spec, Completion completion)
     auto active = std::make_unique<Active>();
     active->spec = std::move(spec);
     active->completion = std::move(completion);
+    dispatch::BackgroundWork::begin();
     std::uint64_t id;
+    bool wake;
     {
         std::lock_guard lock(m_state->mutex);
         id = m_state->nextId++;
         active->id = id;
         m_state->toStart.push_back(std::move(active));
+        wake = !std::exchange(m_state->wakePending, true);
     }
-    curl_multi_wakeup(m_state->multi);
+    if (wake)
+        curl_multi_wakeup(m_state->multi);
     return id;
 }
 
 void TransferEngine::abort(std::uint64_t id)
 {
+    bool wake;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->toAbort.push_back(id);
+        wake = !std::exchange(m_state->wakePending, true);
     }
-    curl_multi_wakeup(m_state->multi);
+    if (wake)
+        curl_multi_wakeup(m_state->multi);
 }
 
 namespace {
 
-bool configure(Active& a)
+bool configure(Active& a, IdleHandles& idle)
 {
     auto& spec = a.spec;
-    a.easy = curl_easy_init();
+    auto& pool = spec.handleCookies ? idle.withCookies : idle.plain;
+    if (!pool.empty()) {
+        a.easy = pool.back();
+        pool.pop_back();
+    } else {
+        a.easy = curl_easy_init();
+    }
     if (!a.easy)
         return false;
     CURL* e = a.easy;
@@ -387,7 +430,25 @@ void storeCookieChanges(Active& a)
     }
 }
 
-void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted)
+// Keeps the easy handle of an ended transfer for a later one, reset to its defaults. A reset
+// keeps the handle's cookie jar and the cookie engine stays on: a handle that had cookies is
+// emptied of them and serves only transfers that load cookies, which turn the engine on anyway,
+// so that no transfer sees another's cookies and none without cookies gets a jar.
+void recycle(CURL* easy, bool hadCookies, IdleHandles& idle)
+{
+    auto& pool = hadCookies ? idle.withCookies : idle.plain;
+    if (pool.size() >= TransferEngine::MaxIdleHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    if (hadCookies)
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    curl_easy_reset(easy);
+    pool.push_back(easy);
+}
+
+// Reads the transfer's outcome and queues its completion in `ended`.
+void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted, IdleHandles& idle, std::vector<Ended>& ended)
 {
     if (a->easy) {
         curl_multi_remove_handle(multi, a->easy);
@@ -395,10 +456,14 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
         a->result.statusCode = a->result.redirectRefused ? a->hopStatus : status;
         char* url = nullptr;
-        if (curl_easy_getinfo(a->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+        if (curl_easy_getinfo(a->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url && a->spec.URL != url)
             a->result.effectiveURL = url;
         if (a->spec.handleCookies && a->spec.storeReplyCookies)
             storeCookieChanges(*a);
+    }
+    if (a->easy) {
+        recycle(a->easy, a->spec.handleCookies, idle);
+        a->easy = nullptr;
     }
     if (a->file) {
         if (std::fclose(a->file) != 0)
@@ -407,12 +472,26 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
     }
     a->result.curlCode = a->result.redirectRefused && !aborted ? CURLE_OK : code;
     a->result.aborted = aborted;
-    a->result.errorText = a->errorBuffer;
-    auto completion = std::move(a->completion);
-    auto result = std::move(a->result);
-    a.reset();
-    if (completion)
-        completion(std::move(result));
+    if (a->errorBuffer[0])
+        a->result.errorText = a->errorBuffer;
+    ended.push_back({ std::move(a->completion), std::move(a->result) });
+}
+
+// Hands the transfers that ended in this pass to the main loop in one task, then stops counting
+// them as background work.
+void postEnded(std::vector<Ended>& ended)
+{
+    if (ended.empty())
+        return;
+    std::size_t count = ended.size();
+    dispatch::RunLoop::main().post([ended = std::move(ended)]() mutable {
+        for (auto& e : ended) {
+            if (e.completion)
+                e.completion(std::move(e.result));
+        }
+    });
+    ended.clear();
+    dispatch::BackgroundWork::end(count);
 }
 
 }
@@ -420,31 +499,34 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
 void TransferEngine::run()
 {
     auto& s = *m_state;
+    std::vector<std::unique_ptr<Active>> toStart;
+    std::vector<std::uint64_t> toAbort;
     for (;;) {
-        std::vector<std::unique_ptr<Active>> toStart;
-        std::vector<std::uint64_t> toAbort;
         {
             std::lock_guard lock(s.mutex);
             if (s.stopping)
                 return;
             toStart.swap(s.toStart);
             toAbort.swap(s.toAbort);
+            s.wakePending = false;
         }
         for (auto& a : toStart) {
-            if (!configure(*a) || curl_multi_add_handle(s.multi, a->easy) != CURLM_OK) {
-                finish(s.multi, std::move(a), CURLE_FAILED_INIT, false);
+            if (!configure(*a, s.idleHandles) || curl_multi_add_handle(s.multi, a->easy) != CURLM_OK) {
+                finish(s.multi, std::move(a), CURLE_FAILED_INIT, false, s.idleHandles, s.ended);
                 continue;
             }
             s.running.emplace(a->id, std::move(a));
         }
+        toStart.clear();
         for (auto id : toAbort) {
             auto it = s.running.find(id);
             if (it == s.running.end())
                 continue;
             auto a = std::move(it->second);
             s.running.erase(it);
-            finish(s.multi, std::move(a), CURLE_ABORTED_BY_CALLBACK, true);
+            finish(s.multi, std::move(a), CURLE_ABORTED_BY_CALLBACK, true, s.idleHandles, s.ended);
         }
+        toAbort.clear();
 
         int stillRunning = 0;
         curl_multi_perform(s.multi, &stillRunning);
@@ -462,8 +544,9 @@ void TransferEngine::run()
                 continue;
             auto a = std::move(it->second);
             s.running.erase(it);
-            finish(s.multi, std::move(a), code, false);
+            finish(s.multi, std::move(a), code, false, s.idleHandles, s.ended);
         }
+        postEnded(s.ended);
         curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
     }
 }
