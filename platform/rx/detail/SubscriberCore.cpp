@@ -31,29 +31,11 @@ void SubscriberCore::releaseObserver()
     released = detachObserverLocked();
 }
 
-void SubscriberCore::sendNext(const std::any& value)
+void SubscriberCore::dropRetired()
 {
-    if (m_stopped)
-        return;
-    std::shared_ptr<const Observer> retired; // destroyed after the lock is let go
-    std::lock_guard lock(m_sendLock);
-    if (m_stopped)
-        return;
-    // The observer stays put while it runs: whatever releases it meanwhile parks it in m_retired.
-    const Observer* observer = m_observer.get();
-    if (!observer || !observer->next)
-        return;
-    struct Delivery {
-        SubscriberCore& core;
-        std::shared_ptr<const Observer>& retired;
-        explicit Delivery(SubscriberCore& c, std::shared_ptr<const Observer>& r) : core(c), retired(r) { ++core.m_delivering; }
-        ~Delivery()
-        {
-            if (--core.m_delivering == 0 && core.m_retired)
-                retired = std::move(core.m_retired);
-        }
-    } delivery(*this, retired);
-    observer->next(value);
+    // Under the lock, as the last delivery that ran the observer returns.
+    auto retired = std::move(m_retired);
+    m_retired.reset();
 }
 
 std::shared_ptr<const Observer> SubscriberCore::takeObserverForEnd()
