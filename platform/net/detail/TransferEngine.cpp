@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,8 @@ struct Active {
     long hopStatus { 0 };
     std::FILE* file { nullptr };
     char errorBuffer[CURL_ERROR_SIZE] {};
+    // Set up by start(); a transfer that could not be set up ends at once.
+    bool configured { false };
 
     ~Active()
     {
@@ -67,6 +70,19 @@ size_t writeBody(char* data, size_t size, size_t count, void* context)
     }
     active.result.body.append(data, length);
     return length;
+}
+
+// Whether the URL starts with "https:" (scheme names ignore case).
+bool hasHTTPSScheme(std::string_view URL)
+{
+    constexpr std::string_view scheme = "https:";
+    if (URL.size() < scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(URL[i])) != scheme[i])
+            return false;
+    }
+    return true;
 }
 
 bool isIdempotent(const std::string& method)
@@ -221,10 +237,17 @@ struct Ended {
     TransferResult result;
 };
 
-// Reset easy handles for the next transfers: those that never had cookies, and those that did.
+// Easy handles of ended transfers, kept for later ones: those that never had cookies, and those
+// that did. A handle is reset when it is taken.
 struct IdleHandles {
     std::vector<CURL*> plain;
     std::vector<CURL*> withCookies;
+};
+
+// A handle given back by an ended transfer.
+struct Returned {
+    CURL* easy;
+    bool hadCookies;
 };
 
 }
@@ -238,10 +261,12 @@ struct TransferEngine::State {
     bool stopping { false };
     std::uint64_t nextId { 1 };
 
+    IdleHandles idleHandles;
+
     CURLM* multi { nullptr };
     // Engine thread only.
     std::map<std::uint64_t, std::unique_ptr<Active>> running;
-    IdleHandles idleHandles;
+    std::vector<Returned> returned;
     std::vector<Ended> ended;
     std::thread thread;
 };
@@ -283,11 +308,27 @@ void TransferEngine::stopThread()
         m_state->thread.join();
 }
 
+namespace {
+bool configure(Active&, CURL* reused);
+}
+
 std::uint64_t TransferEngine::start(TransferSpec spec, Completion completion)
 {
     auto active = std::make_unique<Active>();
     active->spec = std::move(spec);
     active->completion = std::move(completion);
+    // The handle is set up here, on the starting thread, which leaves the engine's thread only the
+    // transfer itself.
+    CURL* reused = nullptr;
+    {
+        std::lock_guard lock(m_state->mutex);
+        auto& pool = active->spec.handleCookies ? m_state->idleHandles.withCookies : m_state->idleHandles.plain;
+        if (!pool.empty()) {
+            reused = pool.back();
+            pool.pop_back();
+        }
+    }
+    active->configured = configure(*active, reused);
     dispatch::BackgroundWork::begin();
     std::uint64_t id;
     bool wake;
@@ -317,13 +358,18 @@ void TransferEngine::abort(std::uint64_t id)
 
 namespace {
 
-bool configure(Active& a, IdleHandles& idle)
+// Sets the transfer's handle up: `reused` (an idle handle of a transfer of the same kind, reset
+// here) or a new one. A reset keeps the handle's cookie jar and leaves its cookie engine on, so a
+// handle that had cookies is emptied of them and serves only transfers that load cookies (which
+// turn the engine on anyway): no transfer sees another's cookies and none without cookies gets a jar.
+bool configure(Active& a, CURL* reused)
 {
     auto& spec = a.spec;
-    auto& pool = spec.handleCookies ? idle.withCookies : idle.plain;
-    if (!pool.empty()) {
-        a.easy = pool.back();
-        pool.pop_back();
+    if (reused) {
+        if (spec.handleCookies)
+            curl_easy_setopt(reused, CURLOPT_COOKIELIST, "ALL");
+        curl_easy_reset(reused);
+        a.easy = reused;
     } else {
         a.easy = curl_easy_init();
     }
@@ -331,8 +377,7 @@ bool configure(Active& a, IdleHandles& idle)
         return false;
     CURL* e = a.easy;
     a.currentURL = spec.URL;
-    auto parts = parseURL(spec.URL);
-    bool secure = spec.requireHTTPS || (parts && parts->scheme == "https");
+    bool secure = spec.requireHTTPS || hasHTTPSScheme(spec.URL);
     curl_easy_setopt(e, CURLOPT_URL, spec.URL.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, spec.requireHTTPS ? "https" : "http,https");
     // The header callback decides on every redirect; this only backs it up.
@@ -430,25 +475,8 @@ void storeCookieChanges(Active& a)
     }
 }
 
-// Keeps the easy handle of an ended transfer for a later one, reset to its defaults. A reset
-// keeps the handle's cookie jar and the cookie engine stays on: a handle that had cookies is
-// emptied of them and serves only transfers that load cookies, which turn the engine on anyway,
-// so that no transfer sees another's cookies and none without cookies gets a jar.
-void recycle(CURL* easy, bool hadCookies, IdleHandles& idle)
-{
-    auto& pool = hadCookies ? idle.withCookies : idle.plain;
-    if (pool.size() >= TransferEngine::MaxIdleHandles) {
-        curl_easy_cleanup(easy);
-        return;
-    }
-    if (hadCookies)
-        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_reset(easy);
-    pool.push_back(easy);
-}
-
 // Reads the transfer's outcome and queues its completion in `ended`.
-void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted, IdleHandles& idle, std::vector<Ended>& ended)
+void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted, std::vector<Returned>& returned, std::vector<Ended>& ended)
 {
     if (a->easy) {
         curl_multi_remove_handle(multi, a->easy);
@@ -462,7 +490,9 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
             storeCookieChanges(*a);
     }
     if (a->easy) {
-        recycle(a->easy, a->spec.handleCookies, idle);
+        // The buffer goes with the transfer; the rest of the handle's set-up is reset when it is taken again.
+        curl_easy_setopt(a->easy, CURLOPT_ERRORBUFFER, nullptr);
+        returned.push_back({ a->easy, a->spec.handleCookies });
         a->easy = nullptr;
     }
     if (a->file) {
@@ -501,6 +531,7 @@ void TransferEngine::run()
     auto& s = *m_state;
     std::vector<std::unique_ptr<Active>> toStart;
     std::vector<std::uint64_t> toAbort;
+    std::vector<CURL*> surplus;
     for (;;) {
         {
             std::lock_guard lock(s.mutex);
@@ -511,8 +542,8 @@ void TransferEngine::run()
             s.wakePending = false;
         }
         for (auto& a : toStart) {
-            if (!configure(*a, s.idleHandles) || curl_multi_add_handle(s.multi, a->easy) != CURLM_OK) {
-                finish(s.multi, std::move(a), CURLE_FAILED_INIT, false, s.idleHandles, s.ended);
+            if (!a->configured || curl_multi_add_handle(s.multi, a->easy) != CURLM_OK) {
+                finish(s.multi, std::move(a), CURLE_FAILED_INIT, false, s.returned, s.ended);
                 continue;
             }
             s.running.emplace(a->id, std::move(a));
@@ -524,7 +555,7 @@ void TransferEngine::run()
                 continue;
             auto a = std::move(it->second);
             s.running.erase(it);
-            finish(s.multi, std::move(a), CURLE_ABORTED_BY_CALLBACK, true, s.idleHandles, s.ended);
+            finish(s.multi, std::move(a), CURLE_ABORTED_BY_CALLBACK, true, s.returned, s.ended);
         }
         toAbort.clear();
 
@@ -544,7 +575,24 @@ void TransferEngine::run()
                 continue;
             auto a = std::move(it->second);
             s.running.erase(it);
-            finish(s.multi, std::move(a), code, false, s.idleHandles, s.ended);
+            finish(s.multi, std::move(a), code, false, s.returned, s.ended);
+        }
+        // The handles first, so that the requests the completions start find them.
+        if (!s.returned.empty()) {
+            {
+                std::lock_guard lock(s.mutex);
+                for (auto& r : s.returned) {
+                    auto& pool = r.hadCookies ? s.idleHandles.withCookies : s.idleHandles.plain;
+                    if (pool.size() < MaxIdleHandles)
+                        pool.push_back(r.easy);
+                    else
+                        surplus.push_back(r.easy);
+                }
+            }
+            s.returned.clear();
+            for (auto* easy : surplus)
+                curl_easy_cleanup(easy);
+            surplus.clear();
         }
         postEnded(s.ended);
         curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);

@@ -62,8 +62,8 @@ public:
     // (one wake-up), in the order they ended. Each transfer counts as background work
     // (dispatch::BackgroundWork) from start() until its completion has been posted.
     using Completion = std::function<void(TransferResult)>;
-    // Any thread. Wakes the engine's thread only when it has not been woken for earlier starts
-    // it has yet to pick up.
+    // Any thread. The transfer's handle is set up on the calling thread; the engine's thread is
+    // woken only when it has not been woken already for starts it has yet to pick up.
     std::uint64_t start(TransferSpec, Completion);
     // Stops the transfer; its completion reports aborted. Unknown or finished ids are ignored.
     void abort(std::uint64_t id);
@@ -71,7 +71,7 @@ public:
     // Idle connections kept for reuse: well above the requests the application keeps in flight
     // at once (a list, its images and a few actions), so that a burst finds its connections again.
     static constexpr long MaxCachedConnections = 64;
-    // Easy handles of ended transfers kept (reset) for the next ones, sparing their set-up.
+    // Easy handles of ended transfers kept for the next ones (reset when taken), sparing their set-up.
     static constexpr std::size_t MaxIdleHandles = 32;
 
     ~TransferEngine() = delete;
