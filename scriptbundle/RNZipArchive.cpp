@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -122,6 +123,26 @@ int createTemporary(int folder, std::string& name)
     return -1;
 }
 
+// Moves the finished file at `temporary` to `name` in one step: readers of `name` see the earlier
+// file or the new one, whole. A plain rename over an existing file makes ext4 write the new file
+// out at once (its guard for programs that replace files without syncing), a wait for every entry;
+// so an existing file is swapped with the new one (renameat2 RENAME_EXCHANGE) and then removed
+// under the temporary name. A folder standing at `name` is refused, as before.
+bool putInPlace(int folder, const std::string& temporary, const std::string& name)
+{
+    struct stat existing {};
+    if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+    if (S_ISDIR(existing.st_mode))
+        return false;
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlinkat(folder, temporary.c_str(), 0); // the earlier file
+        return true;
+    }
+    // A file system without the swap.
+    return (errno == EINVAL || errno == ENOSYS) && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+}
+
 // Writes the current entry to a new file next to its place and, once it is whole and its CRC
 // checked, renames it into place: a file of the same name is replaced at once, never seen half
 // written, and no file is ever opened for truncation. A failed entry leaves no file of its own.
@@ -148,8 +169,8 @@ bool writeCurrentEntry(unzFile archive, int folder, const std::string& name, cha
     // Closing checks the entry's CRC.
     if (unzCloseCurrentFile(archive) != UNZ_OK)
         ok = false;
-    if (ok && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0)
-        ok = false;
+    if (ok)
+        ok = putInPlace(folder, temporary, name);
     if (!ok)
         ::unlinkat(folder, temporary.c_str(), 0);
     return ok;

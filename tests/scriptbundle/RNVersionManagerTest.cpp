@@ -237,6 +237,23 @@ TEST_F(RNZipArchiveTest, UnpackingOverAnEarlierVersionLeavesWholeFilesAndNoTempo
     EXPECT_EQ(fs::status(destination / "Corvane.jsbundle").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(RNZipArchiveTest, AFileTakesThePlaceOfALinkButNeverOfAFolder)
+{
+    // A link where a file goes is replaced by the file; what it pointed at stays as it was.
+    writeFile(root / "elsewhere.txt", "outside");
+    fs::create_symlink(root / "elsewhere.txt", destination / "Corvane.json");
+    ASSERT_TRUE(unzip({ { "Corvane.json", R"({"bundleV":"8"})" } }));
+    EXPECT_FALSE(fs::is_symlink(destination / "Corvane.json"));
+    EXPECT_EQ(readFile(destination / "Corvane.json"), R"({"bundleV":"8"})");
+    EXPECT_EQ(readFile(root / "elsewhere.txt"), "outside");
+
+    // A folder where a file goes fails the archive and stays whole.
+    writeFile(destination / "Corvane.jsbundle" / "kept.txt", "kept");
+    EXPECT_FALSE(unzip({ { "Corvane.jsbundle", "// script" } }));
+    EXPECT_EQ(readFile(destination / "Corvane.jsbundle" / "kept.txt"), "kept");
+    EXPECT_EQ(namesIn(destination), (std::vector<std::string> { "Corvane.jsbundle", "Corvane.jsbundle/kept.txt", "Corvane.json" }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The hot update against an HTTPS loopback server.
 
