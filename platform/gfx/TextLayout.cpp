@@ -3,6 +3,7 @@
 #include "platform/gfx/PangoSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -122,6 +123,7 @@ TextLayout::~TextLayout()
 
 TextLayout::TextLayout(TextLayout&& o) noexcept
     : m_layout(std::exchange(o.m_layout, nullptr))
+    , m_textLength(o.m_textLength)
     , m_exactSize(o.m_exactSize)
     , m_lineCount(o.m_lineCount)
     , m_truncated(o.m_truncated)
@@ -135,6 +137,7 @@ TextLayout& TextLayout::operator=(TextLayout&& o) noexcept
         if (m_layout)
             g_object_unref(m_layout);
         m_layout = std::exchange(o.m_layout, nullptr);
+        m_textLength = o.m_textLength;
         m_exactSize = o.m_exactSize;
         m_lineCount = o.m_lineCount;
         m_truncated = o.m_truncated;
@@ -151,6 +154,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     pango_font_description_free(desc);
     if (text.isEmpty())
         return;
+    m_textLength = text.length();
 
     ParagraphStyle style = text.paragraphStyle().value_or(options.paragraph);
     bool hasWidth = std::isfinite(options.maxWidth) && options.maxWidth > 0;
@@ -229,6 +233,31 @@ double TextLayout::firstBaseline() const
     if (!m_layout || m_lineCount == 0)
         return 0;
     return pango_layout_get_baseline(m_layout) / double(PANGO_SCALE);
+}
+
+Rect TextLayout::caretRect(std::size_t index) const
+{
+    if (!m_layout)
+        return {};
+    int at = static_cast<int>(std::min(index, m_textLength));
+    // The text of a truncated layout may have been joined: stay inside what it holds.
+    at = std::min(at, static_cast<int>(std::strlen(pango_layout_get_text(m_layout))));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_layout, at, &strong, nullptr);
+    return { strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE) };
+}
+
+std::size_t TextLayout::indexAtPoint(Point p) const
+{
+    if (!m_layout || m_textLength == 0)
+        return 0;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(m_layout, pangoUnits(std::max(0.0, p.x)), pangoUnits(std::max(0.0, p.y)), &index, &trailing);
+    const char* text = pango_layout_get_text(m_layout);
+    const char* at = text + index;
+    for (; trailing > 0 && *at; --trailing)
+        at = g_utf8_next_char(at);
+    return static_cast<std::size_t>(at - text);
 }
 
 void TextLayout::drawInCairo(cairo_t* cr, Point origin) const
