@@ -47,7 +47,7 @@ TEST_F(HostileRepliesTest, EachRowDamagesTheReplyAndKeepsTheCode)
         for (auto& variant : variants) {
             SCOPED_TRACE(damage.name + ": " + variant.what);
             auto r = fetch(variant);
-            if (variant.refused) {
+            if (hostile::unreadable(variant.damage(Good))) {
                 EXPECT_TRUE(r->error);
                 continue;
             }

@@ -241,10 +241,8 @@ std::vector<Damage> makeDamages()
 
     table.push_back({ "HugeNumbers", [](const std::vector<std::string>&) {
                          // A number beyond double: the JSON reader refuses the whole reply.
-                         Variant beyond = everyNumber("1e999", "1e999");
-                         beyond.refused = true;
                          return std::vector<Variant> { everyNumber("1e300", "1e300"), everyNumber("2^63 - 1", "9223372036854775807"),
-                             std::move(beyond) };
+                             everyScalar("1e999", [](const Value&, RawTokens& raw) { return raw.token("1e999"); }) };
                      } });
 
     table.push_back({ "NegativeNumbers", [](const std::vector<std::string>&) {
@@ -275,20 +273,20 @@ std::vector<Damage> makeDamages()
                          variants.push_back(everyScalar("scalars 400 lists deep", [](const Value&, RawTokens& raw) {
                              return raw.token(nested(400, "1"));
                          }));
-                         Variant refused = onData("payload deeper than the reader takes", [](const Value& data, RawTokens& raw) {
+                         variants.push_back(onData("payload deeper than the reader takes", [](const Value& data, RawTokens& raw) {
                              Value::Dictionary out;
                              for (auto& [key, member] : data.members())
                                  out[key] = key == "code" ? member : raw.token(nested(600, "1"));
                              return Value(std::move(out));
-                         });
-                         refused.refused = true;
-                         variants.push_back(std::move(refused));
+                         }));
                          return variants;
                      } });
     return table;
 }
 
 }
+
+bool unreadable(const std::string& body) { return !Value::parseJson(body).has_value(); }
 
 const std::vector<Damage>& damages()
 {
@@ -325,10 +323,15 @@ void ScreenReplies::serve(LoopbackServer& server) const
         server.route(r.method, r.path, LoopbackServer::Reply::json(r.body));
 }
 
-void ScreenReplies::serve(LoopbackServer& server, const Variant& variant) const
+bool ScreenReplies::serve(LoopbackServer& server, const Variant& variant) const
 {
-    for (auto& r : m_routes)
-        server.route(r.method, r.path, LoopbackServer::Reply::json(variant.damage(r.body)));
+    bool refused = false;
+    for (auto& r : m_routes) {
+        auto body = variant.damage(r.body);
+        refused = refused || unreadable(body);
+        server.route(r.method, r.path, LoopbackServer::Reply::json(std::move(body)));
+    }
+    return refused;
 }
 
 std::vector<std::string> ScreenReplies::bodies() const

@@ -15,8 +15,8 @@
 //                      each list or dictionary in turn as text and as the other kind of container
 //   missing members    only "code" left, every dictionary emptied, and each member name in turn
 //                      taken out wherever it occurs
-//   huge numbers       every number (and number text) 1e300, then 2^63 - 1, then 1e999 (beyond
-//                      double: the JSON reader refuses such a reply, number text reads as infinity)
+//   huge numbers       every number (and number text) 1e300, then 2^63 - 1, then every scalar the
+//                      number 1e999 (beyond double: the JSON reader refuses such a reply)
 //   negative numbers   every number (and number text) -1, then -2^63
 //   NaN as text        every scalar "NaN"
 //   infinity as text   every scalar "Infinity", then "-1e999", then "1e999"
@@ -33,9 +33,10 @@ struct Variant {
     std::string what;
     // A damaged body for a good reply body.
     std::function<std::string(const std::string& goodBody)> damage;
-    // True when the reply cannot be read at all and the screen must take it as a failure.
-    bool refused { false };
 };
+
+// A body that the JSON reader refuses, so that the screen must take the reply as a failure.
+bool unreadable(const std::string& body);
 
 struct Damage {
     std::string name;
@@ -53,8 +54,8 @@ public:
 
     // The good replies.
     void serve(LoopbackServer&) const;
-    // Every route's reply damaged by the variant.
-    void serve(LoopbackServer&, const Variant&) const;
+    // Every route's reply damaged by the variant; true when one of them cannot be read.
+    bool serve(LoopbackServer&, const Variant&) const;
     std::vector<std::string> bodies() const;
 
 private:
