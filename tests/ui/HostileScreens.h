@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/net/ApiFixture.h"
 #include "tests/support/HostileReplies.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ struct HostileScreen {
     std::function<std::shared_ptr<ui::ViewController>()> open;
     // Optional: what the user does once the screen is there (taps a button whose reply is damaged).
     std::function<void(const std::shared_ptr<ui::ViewController>&)> act;
-    // Optional: what the screen shows, in short (rows, texts); compared before and after a damaged refresh.
+    // Optional: what the screen shows, in short: texts each ending in "|", as visibleTexts() gives
+    // them; everything shown before a refused refresh must still show after it.
     std::function<std::string(const std::shared_ptr<ui::ViewController>&)> shown;
     // Optional: loads the shown screen again (pull to refresh, appearing again, a reload button).
     std::function<void(const std::shared_ptr<ui::ViewController>&)> refresh;
@@ -215,11 +217,36 @@ private:
         EXPECT_FALSE(watch.spinnerShown()) << "after the refresh; notices: " << watch.summary();
         EXPECT_TRUE(render::renderToImage(*host.window));
         if (refused) {
-            EXPECT_EQ(screen.shown(vc), before) << "a refused refresh keeps what was shown";
+            // What was shown stays (a failure view may come over it).
+            auto after = screen.shown(vc);
+            for (std::size_t start = 0, end; (end = before.find('|', start)) != std::string::npos; start = end + 1)
+                EXPECT_NE(after.find(before.substr(start, end - start + 1)), std::string::npos)
+                    << "a refused refresh keeps \"" << before.substr(start, end - start) << "\"; now: " << after;
             if (!screen.failsSilently)
                 EXPECT_TRUE(!watch.notices().empty() || (screen.failureShown && screen.failureShown(vc))) << "and says so";
         }
     }
+};
+
+// The store API fixture with a window of the application's size, for folders whose own fixtures
+// live inside their test files.
+class WindowedApiFixture : public ApiFixture {
+protected:
+    void SetUp() override
+    {
+        ApiFixture::SetUp();
+        window = ui::Window::create({ 0, 0, 375, 667 });
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window->setRootViewController(nullptr);
+        window.reset();
+        ApiFixture::TearDown();
+    }
+
+    std::shared_ptr<ui::Window> window;
 };
 
 // What a feature's table test of damaged replies needs around a fixture of its folder (one that
