@@ -144,6 +144,8 @@ struct HostileScreen {
     bool mayClose { false };
     // The screen's design shows nothing for a failed load and keeps what it showed.
     bool failsSilently { false };
+    // The screen's design empties it for a failed load and shows the failure instead.
+    bool failureEmpties { false };
 };
 
 // Walks a screen through every variant of a damage row. The fixture provides the server, the
@@ -216,15 +218,15 @@ private:
         host.settle([&] { watch.look(); });
         EXPECT_FALSE(watch.spinnerShown()) << "after the refresh; notices: " << watch.summary();
         EXPECT_TRUE(render::renderToImage(*host.window));
-        if (refused) {
+        if (refused && !screen.failureEmpties) {
             // What was shown stays (a failure view may come over it).
             auto after = screen.shown(vc);
             for (std::size_t start = 0, end; (end = before.find('|', start)) != std::string::npos; start = end + 1)
                 EXPECT_NE(after.find(before.substr(start, end - start + 1)), std::string::npos)
                     << "a refused refresh keeps \"" << before.substr(start, end - start) << "\"; now: " << after;
-            if (!screen.failsSilently)
-                EXPECT_TRUE(!watch.notices().empty() || (screen.failureShown && screen.failureShown(vc))) << "and says so";
         }
+        if (refused && !screen.failsSilently)
+            EXPECT_TRUE(!watch.notices().empty() || (screen.failureShown && screen.failureShown(vc))) << "a refused refresh says so";
     }
 };
 
