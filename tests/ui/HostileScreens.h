@@ -146,6 +146,9 @@ struct HostileScreen {
     bool failsSilently { false };
     // The screen's design empties it for a failed load and shows the failure instead.
     bool failureEmpties { false };
+    // A script reads the replies with its own JSON reader, which takes what ours refuses (deeper
+    // nesting, numbers beyond double): such a reply is no failure there.
+    bool scriptReadsReplies { false };
 };
 
 // Walks a screen through every variant of a damage row. The fixture provides the server, the
@@ -179,7 +182,7 @@ private:
     static void first(const Host& host, const HostileScreen& screen, const hostile::Variant& variant)
     {
         NoticeWatch watch(host.window);
-        bool refused = screen.replies.serve(*host.server, variant);
+        bool refused = screen.replies.serve(*host.server, variant) && !screen.scriptReadsReplies;
         auto vc = screen.open();
         ASSERT_TRUE(vc);
         host.settle([&] { watch.look(); });
@@ -191,7 +194,6 @@ private:
             EXPECT_TRUE(vc->isViewLoaded() && vc->view()->window()) << "the screen is still there";
         EXPECT_FALSE(watch.spinnerShown()) << "no spinner is left turning; notices: " << watch.summary();
         EXPECT_TRUE(render::renderToImage(*host.window)) << "the window draws";
-        if (getenv("HOSTILE_DEBUG")) fprintf(stderr, "DBG %s / %s: requests %zu notices %s texts %s\n", screen.name.c_str(), variant.what.c_str(), host.server->requests().size(), watch.summary().c_str(), visibleTexts(host.window).substr(0,300).c_str());
         if (refused && !screen.failsSilently)
             EXPECT_TRUE(!watch.notices().empty() || (screen.failureShown && screen.failureShown(vc)))
                 << "a reply that cannot be read is told as a failure";
@@ -212,7 +214,7 @@ private:
         ASSERT_TRUE(vc);
         host.settle([&] { watch.look(); });
         auto before = screen.shown(vc);
-        bool refused = screen.replies.serve(*host.server, variant);
+        bool refused = screen.replies.serve(*host.server, variant) && !screen.scriptReadsReplies;
         watch.clear();
         screen.refresh(vc);
         host.settle([&] { watch.look(); });
@@ -279,7 +281,8 @@ protected:
         }
     }
 
-    void close()
+    // Takes the screen off the window and lets what it started end.
+    virtual void close()
     {
         kit::Popup::dismissAllPopups(false);
         kit::BannerMessage::dismissAllNotifications();
