@@ -1,10 +1,9 @@
 #include "cart/QVShopCarAgentViewModelHelper.h"
 
-#include <charconv>
-#include <cmath>
+#include "core/QVServerNumbers.h"
+
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -41,38 +40,14 @@ const std::vector<fnd::Value>& objects(const fnd::Value& list)
     return list.isArray() ? list.items() : none;
 }
 
-// A whole number from a number or from text that is nothing but one.
-std::optional<double> wholeNumber(const fnd::Value& v)
-{
-    std::optional<double> d;
-    if (v.isNumber() && !v.isBool())
-        d = v.asNumber();
-    else if (auto text = v.asString()) {
-        double parsed = 0;
-        auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), parsed);
-        if (ec == std::errc() && end == text->data() + text->size())
-            d = parsed;
-    }
-    if (!d || !std::isfinite(*d) || *d != std::floor(*d))
-        return std::nullopt;
-    return d;
-}
-
-bool wholeNumberIn(const fnd::Value& v, double low, double high)
-{
-    auto d = wholeNumber(v);
-    return d && *d >= low && *d <= high;
-}
-
 // Every save writes each line's id, goods, quantity and activity back to the server, so a line
 // whose reply damaged one of them would overwrite the stored line: it is left out of the tree
 // (the server keeps it as it is).
 bool isStorableLine(const fnd::Value& element)
 {
-    constexpr double largestId = 9007199254740992.0; // 2^53: ids beyond it do not survive a double
-    return wholeNumberIn(element["shopCartGoodId"], 1, largestId) && wholeNumberIn(element["goodsId"], 1, largestId)
-        && wholeNumberIn(element["amount"], 1, std::numeric_limits<std::int32_t>::max())
-        && (!element.contains("activityId") || wholeNumberIn(element["activityId"], 0, largestId));
+    return QVServerId(element["shopCartGoodId"]) && QVServerId(element["goodsId"])
+        && QVWholeNumberIn(element["amount"], 1, std::numeric_limits<std::int32_t>::max())
+        && (!element.contains("activityId") || QVWholeNumber(element["activityId"]) == 0.0 || QVServerId(element["activityId"]));
 }
 
 std::shared_ptr<QVShopCarActivityViewModel> plainGroup(const std::string& agentCode)

@@ -8,6 +8,7 @@
 #include "account/QVShopCheckingController.h"
 #include "account/QVShopInfoController.h"
 #include "account/QVSupplierListController.h"
+#include "net/QVAccountService.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/ShopScreenFixture.h"
 #include "tests/ui/HostileScreens.h"
@@ -132,6 +133,8 @@ HostileScreen AccountHostileReplies::screen(const std::string& name)
         s.replies.add("GET", "/api/store/receiveInfos", Addresses);
         s.replies.add("POST", "/api/store/receiveInfo", R"({"data":{"code":200,"infoId":9}})");
         s.open = [this] {
+            // The user's saved default address is the second one.
+            fnd::UserDefaults::standardUserDefaults().setInteger(2, QVAccountService::defaultAddressKey());
             auto list = QVBaseViewController::controllerWithViewModel<QVAddressManagerController>(nullptr, "UserCenter");
             showInNavigation(list);
             settleWatching();
@@ -147,6 +150,12 @@ HostileScreen AccountHostileReplies::screen(const std::string& name)
             form->addressTextView()->becomeFirstResponder();
             form->addressTextView()->insertText("上海市黄浦区九江路九号");
             form->saveBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        };
+        // The new address becomes the saved default only under the id the server gave it; a
+        // damaged id leaves the saved default as it was.
+        s.check = [](const std::shared_ptr<ui::ViewController>&, const hostile::Variant&) {
+            auto saved = QVAccountService::defaultAddressId();
+            return saved == 9 || saved == 2 ? std::string() : "the saved default address became " + std::to_string(saved);
         };
         s.mayClose = true;
     } else if (name == "ShopInfo") {

@@ -95,6 +95,7 @@ protected:
     HostileScreen screen(const std::string& name);
 
     std::shared_ptr<QVShopCarViewModel> cart;
+    std::size_t insertsBefore { 0 };
 };
 
 HostileScreen CatalogueHostileReplies::screen(const std::string& name)
@@ -166,6 +167,7 @@ HostileScreen CatalogueHostileReplies::screen(const std::string& name)
         s.replies.add("GET", "/api/goods/5", Goods);
         s.replies.add("POST", SavePath, R"({"data":{"code":200}})");
         s.open = [this] {
+            insertsBefore = server->requestsTo(SavePath).size();
             server->route("GET", "/api/v1/shopping_cart/list", LoopbackServer::Reply::json(R"({"data":{"code":200,"agents":[],"conditionUnit":[]}})"));
             auto detail = QVMainRouter::initVCWithIdentifier("QVProductInfoController", "Product");
             fnd::setValueForKey(*detail, "goodId", Value(5));
@@ -182,6 +184,18 @@ HostileScreen CatalogueHostileReplies::screen(const std::string& name)
         s.failureShown = [](const std::shared_ptr<ui::ViewController>& vc) {
             auto reload = std::dynamic_pointer_cast<QVProductInfoController>(vc)->reloadView();
             return reload && !reload->isHidden();
+        };
+        // Whatever the reply says, what goes into the cart is the goods that was opened, two cases.
+        s.check = [this](const std::shared_ptr<ui::ViewController>&, const hostile::Variant&) {
+            std::string wrong;
+            auto saves = server->requestsTo(SavePath);
+            for (auto i = insertsBefore; i < saves.size(); ++i) {
+                auto body = json(saves[i].body);
+                for (auto& item : body["insert"].items())
+                    if (item["goodsId"] != Value(5) || item["amount"] != Value(2))
+                        wrong += "inserted " + item.dump().substr(0, 120) + " ";
+            }
+            return wrong;
         };
     } else if (name == "Favourites") {
         s.replies.add("GET", "/api/filter/collection/brand", R"({"data":{"code":200,"brand":[{"brandName":"可口可乐"},{"brandName":"百事"}]}})");
