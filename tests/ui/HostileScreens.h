@@ -13,10 +13,12 @@
 #include "platform/ui/Window.h"
 #include "tests/net/ApiFixture.h"
 #include "tests/support/HostileReplies.h"
+#include "tests/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -179,6 +181,15 @@ public:
     }
 
 private:
+    // A file name for the variant's picture (written only when CRATEMILL_SCREENSHOT_DIR is set).
+    static std::string shotName(const std::string& what)
+    {
+        std::string name;
+        for (unsigned char c : what)
+            name += std::isalnum(c) ? char(c) : '_';
+        return name;
+    }
+
     static void first(const Host& host, const HostileScreen& screen, const hostile::Variant& variant)
     {
         NoticeWatch watch(host.window);
@@ -190,13 +201,15 @@ private:
             screen.act(vc);
             host.settle([&] { watch.look(); });
         }
-        if (!screen.mayClose)
+        if (!screen.mayClose) {
             EXPECT_TRUE(vc->isViewLoaded() && vc->view()->window()) << "the screen is still there";
+        }
         EXPECT_FALSE(watch.spinnerShown()) << "no spinner is left turning; notices: " << watch.summary();
-        EXPECT_TRUE(render::renderToImage(*host.window)) << "the window draws";
-        if (refused && !screen.failsSilently)
+        EXPECT_TRUE(renderScreenshot(*host.window, "hostile-" + screen.name + "-" + shotName(variant.what))) << "the window draws";
+        if (refused && !screen.failsSilently) {
             EXPECT_TRUE(!watch.notices().empty() || (screen.failureShown && screen.failureShown(vc)))
                 << "a reply that cannot be read is told as a failure";
+        }
         if (screen.check) {
             auto wrong = screen.check(vc, variant);
             EXPECT_EQ(wrong, "") << "notices: " << watch.summary();
@@ -223,12 +236,14 @@ private:
         if (refused && !screen.failureEmpties) {
             // What was shown stays (a failure view may come over it).
             auto after = screen.shown(vc);
-            for (std::size_t start = 0, end; (end = before.find('|', start)) != std::string::npos; start = end + 1)
+            for (std::size_t start = 0, end; (end = before.find('|', start)) != std::string::npos; start = end + 1) {
                 EXPECT_NE(after.find(before.substr(start, end - start + 1)), std::string::npos)
                     << "a refused refresh keeps \"" << before.substr(start, end - start) << "\"; now: " << after;
+            }
         }
-        if (refused && !screen.failsSilently)
+        if (refused && !screen.failsSilently) {
             EXPECT_TRUE(!watch.notices().empty() || (screen.failureShown && screen.failureShown(vc))) << "a refused refresh says so";
+        }
     }
 };
 
