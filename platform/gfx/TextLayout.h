@@ -31,7 +31,9 @@ struct TextLayoutOptions {
 
 // Laid-out text: the one engine that measures and draws, so that a measured size is exactly
 // the space the drawing takes. Positions are in points from the layout's top-left corner;
-// the layout is independent of the scale it is drawn at.
+// the layout is independent of the scale it is drawn at. At most the first 16 KiB of a text are
+// laid out (the rest is cut and the layout reads as truncated), and a layout of limited lines or
+// height lays out little more of the text than those lines show.
 class TextLayout {
 public:
     TextLayout(const AttributedString&, const TextLayoutOptions& = {});
