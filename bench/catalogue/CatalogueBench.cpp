@@ -4,7 +4,9 @@
 //
 //   build-release/bench/catalogue/catalogue_bench
 //
-// Goal: the page step costs at most twice the parsing, and the release no more than the page step.
+// Goal: applying the page costs at most 1.2 times the parsing, and releasing it at most 5 ms.
+// On a loaded machine compare the CPU column (the thread's own time) and run the three in turn:
+//   --benchmark_repetitions=8 --benchmark_enable_random_interleaving=true
 
 #include "catalogue/QVPromotionActViewModel.h"
 #include "catalogue/QVSearchViewModel.h"
