@@ -297,7 +297,12 @@ void NavigationBar::tintColorDidChange()
 
 void NavigationBar::setTranslucent(bool translucent)
 {
+    if (m_translucent == translucent)
+        return;
     m_translucent = translucent;
+    // The navigation controller places its screen under or below the bar anew.
+    if (auto super = superview())
+        super->setNeedsLayout();
 }
 
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> color)

@@ -183,6 +183,8 @@ TEST_F(NavigationTest, HidesBottomBarWhenPushedHidesAndRestoresTheTabBar)
     auto root = screen("Root");
     auto nav = NavigationController::create(root);
     auto tabs = TabBarController::create();
+    // An opaque bar: the tab's view ends above it while it shows.
+    tabs->tabBar()->setTranslucent(false);
     tabs->setViewControllers({ nav, screen("Other") });
     window->setRootViewController(tabs);
     EXPECT_FALSE(tabs->tabBar()->isHidden());
