@@ -127,7 +127,8 @@ std::optional<std::string> NavigationBar::backButtonTitle() const
         return item->title();
     if (!back->title().empty())
         return back->title();
-    return std::string("Back");
+    // The system's own title, in the system's language.
+    return std::string("返回");
 }
 
 std::vector<std::shared_ptr<View>> NavigationBar::barButtonViews() const
