@@ -60,14 +60,15 @@ public:
     gfx::Rect contentFrame() const { return contentFrameFor(topViewController().get()); }
     gfx::Rect contentFrameFor(const ViewController*) const;
 
+    // The bar, while shown, covers the top of the screens.
+    gfx::EdgeInsets barCoveredInsets() const override;
+
     void loadView() override;
     void viewWillLayoutSubviews() override;
 
 protected:
     NavigationController() = default;
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() override;
-    // The bar, while shown, covers the top of the screens.
-    gfx::EdgeInsets barCoveredInsets() const override;
 
 private:
     void transitionTo(std::vector<std::shared_ptr<ViewController>> stack, bool animated, bool pushItem);

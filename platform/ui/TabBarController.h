@@ -50,6 +50,9 @@ public:
     std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
     std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
 
+    // The bar, while shown, covers the bottom of the tabs.
+    gfx::EdgeInsets barCoveredInsets() const override;
+
     void loadView() override;
     // Keeps the shown tab in the area above the bar when the container changes size.
     void viewWillLayoutSubviews() override;
@@ -57,8 +60,6 @@ public:
 protected:
     TabBarController() = default;
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() override;
-    // The bar, while shown, covers the bottom of the tabs.
-    gfx::EdgeInsets barCoveredInsets() const override;
 
 private:
     void show(const std::shared_ptr<ViewController>&);

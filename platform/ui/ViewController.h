@@ -110,6 +110,9 @@ public:
     virtual gfx::EdgeInsets coveredInsetsForChild(const ViewController& child) const;
     // Lays the view out again on the next pass, with the covered parts asked anew.
     void setNeedsCoveredInsetsUpdate();
+    // The parts of this controller's view that its own bars (and those over it) cover; a
+    // container adds its bars to coveredInsets().
+    virtual gfx::EdgeInsets barCoveredInsets() const { return m_coveredInsets; }
 
     // Presentation. Refused (false, completion not run) when this controller's top ancestor is
     // already presenting, is not in a window, or the controller is already shown somewhere.
@@ -190,9 +193,6 @@ protected:
     // Children that appear and disappear along with this controller; by default the children
     // whose views are inside this controller's view.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance();
-    // The parts of this controller's view that its own bars (and those over it) cover; a
-    // container adds its bars to coveredInsets().
-    virtual gfx::EdgeInsets barCoveredInsets() const { return m_coveredInsets; }
     // The covered parts of `inner`, a view inside this controller's view, given what covers
     // this view.
     gfx::EdgeInsets overlapOf(const View& inner, const gfx::EdgeInsets& covered) const;
