@@ -376,16 +376,22 @@ void QVPromoteHomeController::viewWillAppear(bool animated)
     QVBaseViewController::viewWillAppear(animated);
     m_isAppearView = true;
     refreshActExpires();
-    if (auto navigation = navigationController())
+    // The page's own search strip stands where the bar would: the bar hides on every
+    // appearance, and shows again for the screens it pushes (viewWillDisappear).
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, animated);
         hideBottomHairline(navigation->navigationBar());
+    }
 }
 
 void QVPromoteHomeController::viewWillDisappear(bool animated)
 {
     QVBaseViewController::viewWillDisappear(animated);
     m_isAppearView = false;
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
         showBottomHairline(navigation->navigationBar());
+    }
 }
 
 void QVPromoteHomeController::onReloadAction()
