@@ -81,6 +81,8 @@ public:
     std::shared_ptr<ui::NavigationBar> ownNavigationBar() const { return m_ownBar.lock(); }
 
     void viewDidLoad() override;
+    // Shows the loading HUD of the read-only details once the view is in its window.
+    void viewDidAppear(bool animated) override;
     void UI();
     void bindUI();
     void bindViewModel() override;
@@ -108,6 +110,8 @@ private:
     void submitSucceeded();
     void showFailure(const std::string& message);
 
+    // The read-only details load while the view is in no window yet: their HUD waits for it.
+    bool m_loadHUDPending { false };
     std::weak_ptr<ui::TextField> m_shopNameTF;
     std::weak_ptr<ui::TextField> m_contactsTF;
     std::weak_ptr<ui::TextField> m_telTF;
