@@ -449,9 +449,14 @@ void ViewController::updateCoveredInsets()
         if (parent->m_view && m_view->isDescendantOfView(parent->m_view.get()))
             covered = parent->coveredInsetsForChild(*this);
     } else if (auto window = m_view->window(); window && !isStatusBarHidden(*window)) {
-        // A root or presented screen: the status bar lies over the top of the window.
+        // A root or presented screen: the status bar lies over the top of the window. A screen
+        // moved up out of its container (to bring a field above the keyboard) keeps the cover
+        // it has at rest, so that its content moves with it.
         auto rect = m_view->convertRectToView(m_view->bounds(), nullptr);
-        covered.top = std::clamp(NavigationBar::StatusBarHeight - rect.minY(), 0.0, rect.height());
+        double top = rect.minY();
+        if (auto container = m_view->superview())
+            top = std::max(top, container->convertRectToView(container->bounds(), nullptr).minY());
+        covered.top = std::clamp(NavigationBar::StatusBarHeight - top, 0.0, rect.height());
     }
     if (covered != m_coveredInsets) {
         m_coveredInsets = covered;

@@ -222,6 +222,27 @@ TEST_F(ContentUnderBarsTest, APresentedScreenHasTheStatusBarOverItsTop)
     root->dismissViewController(false);
 }
 
+// A screen moved up to bring a field above the keyboard keeps the status bar cover it has at
+// rest, so that its content moves up with it instead of being held below the status bar.
+TEST_F(ContentUnderBarsTest, AScreenMovedUpForTheKeyboardTakesItsContentWithIt)
+{
+    auto root = ViewController::create();
+    window->setRootViewController(root);
+    auto screen = BarredScreen::create();
+    root->presentViewController(screen, false);
+    window->layoutIfNeeded();
+    ASSERT_EQ(screen->onScreen(screen->strip).minY(), 20);
+    auto frame = screen->view()->frame();
+    screen->view()->setFrame({ frame.x(), frame.y() - 150, frame.width(), frame.height() });
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->topLayoutGuide()->length(), 20);
+    EXPECT_EQ(screen->onScreen(screen->strip).minY(), 20 - 150);
+    screen->view()->setFrame(frame);
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->onScreen(screen->strip).minY(), 20);
+    root->dismissViewController(false);
+}
+
 TEST_F(ContentUnderBarsTest, ChildrenOfOtherContainersGetTheCoveredPartsTheyOverlap)
 {
     // A container screen under the bars whose child fills the lower half of its view.
