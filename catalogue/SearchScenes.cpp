@@ -64,6 +64,8 @@ SearchScreenParts loadSearchScreen(ui::ViewController& controller, ui::View& vie
 
     parts.filter = ui::Button::create();
     parts.filter->setImage(gfx::Image::named("filterExpand"));
+    // Its picture is higher than the header: the margins around the mark stay inside.
+    parts.filter->setClipsToBounds(true);
     parts.header->addSubview(parts.filter);
     parts.filter->makeConstraints([](ui::ConstraintMaker& m) {
         m.attributes({ ui::LayoutAttribute::Right, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
