@@ -131,7 +131,9 @@ void scriptStoreWorld(LoopbackServer& server)
     server.routePrefix("GET", "/api/goods/area/category/", [](const LoopbackServer::Request&) { return ok(goodsList("青岛")); });
     server.routePrefix("GET", "/api/goods/area/search/", [](const LoopbackServer::Request&) { return ok(goodsList("搜索")); });
     server.routePrefix("GET", "/api/goods/promotion/", [](const LoopbackServer::Request&) { return ok(goodsList("活动")); });
-    server.routePrefix("GET", "/api/filter/", [](const LoopbackServer::Request&) { return ok(R"("brand":[{"brandName":"青岛"}])"); });
+    server.routePrefix("GET", "/api/filter/", [](const LoopbackServer::Request&) {
+        return ok(R"("filter":[{"brand":"青岛","goodsSeriesFilters":[{"series":"经典","specList":[{"spec":"330ml"},{"spec":"500ml"}]}]}])");
+    });
     server.route("GET", "/api/filter/collection/brand", ok(R"("brand":[{"brandName":"青岛"},{"brandName":"雪花"}])"));
     server.routePrefix("GET", "/api/goods/collection/", [](const LoopbackServer::Request&) { return ok(goodsList("常购")); });
     server.routePrefix("GET", "/api/goods/", [](const LoopbackServer::Request&) { return ok(R"("goods":)" + goods(301, "青岛啤酒 330ml×24", "青岛")); });
@@ -415,7 +417,8 @@ void AppWindowFixture::expectNothingUnderTheBars(const std::string& screen, bool
     auto windowRect = window()->bounds();
     std::function<void(const std::shared_ptr<ui::View>&, gfx::Rect, const ui::ScrollView*)> walk =
         [&](const std::shared_ptr<ui::View>& view, gfx::Rect clip, const ui::ScrollView* scroll) {
-            if (view->isHidden() || view->alpha() < 0.01)
+            // A bar of the screen's own holds its title and items: they are the bar.
+            if (view->isHidden() || view->alpha() < 0.01 || std::dynamic_pointer_cast<ui::NavigationBar>(view))
                 return;
             auto rect = view->convertRectToView(view->bounds(), nullptr);
             bool shows = false;
@@ -471,19 +474,34 @@ std::string describe(const ui::View& view, const gfx::Rect& rect)
 }
 
 // Visible labels with text under the view, with their frame in the window clipped by every
-// clipping view above them.
+// clipping view above them; a text that an opaque view drawn after it covers wholly is not seen.
 std::vector<std::pair<std::shared_ptr<ui::Label>, gfx::Rect>> visibleTexts(const std::shared_ptr<ui::View>& root, const gfx::Rect& windowRect)
 {
-    std::vector<std::pair<std::shared_ptr<ui::Label>, gfx::Rect>> texts;
+    struct Seen {
+        std::shared_ptr<ui::Label> label;
+        gfx::Rect rect;
+        std::size_t order;
+    };
+    struct Cover {
+        std::shared_ptr<ui::View> view;
+        gfx::Rect rect;
+        std::size_t order;
+    };
+    std::vector<Seen> texts;
+    std::vector<Cover> covers;
+    std::size_t order = 0;
     std::function<void(const std::shared_ptr<ui::View>&, gfx::Rect)> walk = [&](const std::shared_ptr<ui::View>& view, gfx::Rect clip) {
         if (view->isHidden() || view->alpha() < 0.01)
             return;
+        ++order;
         auto rect = view->convertRectToView(view->bounds(), nullptr);
+        if (view->backgroundColor().isOpaque() && view->alpha() >= 1.0)
+            covers.push_back({ view, rect.intersection(clip), order });
         if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && !label->text().empty()) {
             // Where the text itself is drawn, not the whole label.
             auto drawn = label->convertRectToView(drawnTextRect(*label), nullptr).intersection(clip);
             if (!drawn.isEmpty() && drawn.width() > 0.5 && drawn.height() > 0.5)
-                texts.emplace_back(label, drawn);
+                texts.push_back({ label, drawn, order });
         }
         if (view->clipsToBounds())
             clip = clip.intersection(rect);
@@ -491,7 +509,15 @@ std::vector<std::pair<std::shared_ptr<ui::Label>, gfx::Rect>> visibleTexts(const
             walk(sub, clip);
     };
     walk(root, windowRect);
-    return texts;
+    std::vector<std::pair<std::shared_ptr<ui::Label>, gfx::Rect>> seen;
+    for (auto& text : texts) {
+        bool covered = std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
+            return cover.order > text.order && !text.label->isDescendantOfView(cover.view.get()) && cover.rect.contains(text.rect);
+        });
+        if (!covered)
+            seen.emplace_back(text.label, text.rect);
+    }
+    return seen;
 }
 
 }
@@ -545,10 +571,24 @@ void AppWindowFixture::expectAWayBack(const std::string& screen, const std::shar
         return;
     if (std::dynamic_pointer_cast<ui::AlertController>(top))
         return;
-    ASSERT_TRUE(navigation && !navigation->isNavigationBarHidden() && !navigation->navigationBar()->isHidden())
-        << screen << ": " << (pushed ? "pushed" : "presented") << " without a bar and with no way back named";
-    auto& bar = navigation->navigationBar();
-    bool back = pushed ? bar->backButtonView() != nullptr : false;
+    std::shared_ptr<ui::NavigationBar> bar;
+    if (navigation && !navigation->isNavigationBarHidden() && !navigation->navigationBar()->isHidden())
+        bar = navigation->navigationBar();
+    // A presented screen may keep a bar of its own.
+    std::function<void(const std::shared_ptr<ui::View>&)> ownBar = [&](const std::shared_ptr<ui::View>& view) {
+        if (bar || view->isHidden())
+            return;
+        if (auto found = std::dynamic_pointer_cast<ui::NavigationBar>(view)) {
+            bar = found;
+            return;
+        }
+        for (auto& sub : view->subviews())
+            ownBar(sub);
+    };
+    if (!bar && presented)
+        ownBar(top->view());
+    ASSERT_TRUE(bar) << screen << ": " << (pushed ? "pushed" : "presented") << " without a bar and with no way back named";
+    bool back = pushed && bar->backButtonView() != nullptr;
     if (!back && bar->topItem())
         back = !bar->topItem()->leftBarButtonItems().empty() || (presented && !bar->topItem()->rightBarButtonItems().empty());
     EXPECT_TRUE(back) << screen << ": no back button nor an item of its own on the bar "
