@@ -176,6 +176,13 @@ void scriptStoreWorld(LoopbackServer& server)
            R"("creationDate":"2016-05-02 10:20:30","accountType":"微信","accountNum":"wx_1"},)"
            R"({"type":"return_cash","money":35.5,"outIn":0,"creationDate":"2016-04-21 08:00:00"}])"));
     server.route("POST", "/api/balance/apply", ok(""));
+
+    // Messages.
+    server.route("GET", "/api/push/list",
+        ok(R"("total":2,"messages":[{"id":1,"title":"订单已审核","content":"您的订单DD20160502已通过审核，请留意收货。",)"
+           R"("createTime":"2016-05-02 10:00:00","isRead":false},{"id":2,"title":"余额到账","content":"返现35.5元已到账。",)"
+           R"("createTime":"2016-04-21 08:00:00","isRead":true}])"));
+    server.routePrefix("POST", "/api/push/read/", [](const LoopbackServer::Request&) { return ok(""); });
 }
 
 void AppWindowFixture::SetUp()
