@@ -4,6 +4,7 @@
 #include "account/QVAddressManagerController.h"
 #include "account/QVSelfController.h"
 #include "account/QVSettingController.h"
+#include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/Storyboard.h"
 #include "ui/QVIBButton.h"
 #include "ui/QVIBLabel.h"
@@ -160,27 +161,38 @@ void loadSettingView(ui::ViewController& controller, ui::View& view)
     view.setBackgroundColor(C1());
     view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     const auto bounds = view.bounds();
+    // The version at the foot of the screen (above a tab bar), the logout button above it.
     auto version = label({ 0, bounds.height() - 40, bounds.width(), 20 }, "", 2, 5);
     version->setTextAlignment(gfx::TextAlignment::Center);
-    version->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
     view.addSubview(version);
+    version->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top).offset(-20);
+        m.height.equalTo(20);
+    });
     auto quit = mainButton({ 15, bounds.height() - 100, bounds.width() - 30, 44 }, "退出登录");
     quit->setCornerRadius(4);
-    quit->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
     view.addSubview(quit);
+    quit->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview().inset(15);
+        m.bottom.equalTo(version, ui::LayoutAttribute::Top).offset(-16);
+        m.height.equalTo(44);
+    });
 
     auto table = ui::TableView::create({ 0, 0, bounds.width(), bounds.height() - 120 });
     table->setBackgroundColor(C1());
-    table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     table->setScrollEnabled(false);
     table->setTableFooterView(ui::View::create());
     view.addSubview(table);
-    // The table runs from the top of the view to the logout button; both spacings start non-zero
-    // and the screen closes them as it loads.
-    auto top = ui::Constraint::create(table, ui::LayoutAttribute::Top, nullptr, ui::LayoutAttribute::NotAnAttribute, 1, 64);
-    auto bottom = ui::Constraint::create(table, ui::LayoutAttribute::Bottom, quit, ui::LayoutAttribute::Top, 1, -20);
-    top->activate();
-    bottom->activate();
+    // The table runs from the top layout guide to the logout button; both spacings start
+    // non-zero and the screen closes them as it loads.
+    std::shared_ptr<ui::Constraint> top;
+    std::shared_ptr<ui::Constraint> bottom;
+    table->makeConstraints([&](ui::ConstraintMaker& m) {
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).offset(64).constraint();
+        bottom = m.bottom.equalTo(quit, ui::LayoutAttribute::Top).offset(-20).constraint();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+    });
 
     settings.setSettingTableView(table);
     settings.setQuitBtn(quit);
@@ -196,20 +208,33 @@ void loadAddressManagerView(ui::ViewController& controller, ui::View& view)
     auto& list = dynamic_cast<QVAddressManagerController&>(controller);
     view.setBackgroundColor(C1());
     view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    // The list between the bars over the add button, which stands on the bottom layout guide.
     const auto bounds = view.bounds();
     auto table = ui::TableView::create({ 0, 0, bounds.width(), bounds.height() - 50 });
     table->setBackgroundColor(C1());
-    table->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     table->setTableFooterView(ui::View::create());
     view.addSubview(table);
     auto add = mainButton({ 0, bounds.height() - 50, bounds.width(), 50 }, "新增收货地址");
-    add->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleTopMargin);
     view.addSubview(add);
+    add->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+        m.height.equalTo(50);
+    });
+    table->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(add, ui::LayoutAttribute::Top);
+    });
     auto reload = ui::View::create(bounds);
     reload->setBackgroundColor(C1());
-    reload->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     reload->setHidden(true);
     view.addSubview(reload);
+    reload->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+    });
 
     list.setAddressTableView(table);
     list.setAddAddressBtn(add);
@@ -240,11 +265,16 @@ void loadAddressEditView(ui::ViewController& controller, ui::View& view)
     auto& form = dynamic_cast<QVAddressEditController&>(controller);
     view.setBackgroundColor(C1());
     view.setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+    // The form 15 points below the top layout guide, the buttons under it.
     const double width = view.bounds().width();
     auto panel = ui::View::create({ 0, 15, width, 190 });
     panel->setBackgroundColor(C0());
-    panel->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     view.addSubview(panel);
+    panel->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).offset(15);
+        m.height.equalTo(190);
+    });
     auto contacts = formField(*panel, 0, "联系人", "请输入联系人姓名");
     auto tel = formField(*panel, 45, "联系电话", "请输入联系电话");
     tel->setKeyboardType(ui::KeyboardType::PhonePad);
@@ -257,8 +287,12 @@ void loadAddressEditView(ui::ViewController& controller, ui::View& view)
 
     auto save = mainButton({ 15, 235, width - 30, 44 }, "保存");
     save->setCornerRadius(4);
-    save->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     view.addSubview(save);
+    save->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview().inset(15);
+        m.top.equalTo(panel, ui::LayoutAttribute::Bottom).offset(30);
+        m.height.equalTo(44);
+    });
 
     auto del = QVIBButton::create({ 15, 294, width - 30, 44 });
     del->setTitle(std::string("删除地址"));

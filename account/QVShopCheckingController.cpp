@@ -49,16 +49,6 @@ void QVShopCheckingController::viewDidLoad()
     bindViewModel();
 }
 
-void QVShopCheckingController::viewWillAppear(bool animated)
-{
-    QVBaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    auto bar = navigation ? navigation->navigationBar() : nullptr;
-    bool covered = bar && !navigation->isNavigationBarHidden() && bar->isTranslucent();
-    if (auto guide = topGuideCons())
-        guide->setConstant(covered ? bar->frame().maxY() : 0);
-}
-
 void QVShopCheckingController::UI()
 {
     std::weak_ptr<QVShopCheckingController> weak = std::static_pointer_cast<QVShopCheckingController>(shared_from_this());

@@ -59,8 +59,6 @@ public:
     std::shared_ptr<ui::TextView> addressTextView() const { return m_addressTextView.lock(); }
     std::shared_ptr<ui::TapGestureRecognizer> areaTaper() const { return m_areaTaper.lock(); }
     std::shared_ptr<ui::TapGestureRecognizer> districtTaper() const { return m_districtTaper.lock(); }
-    // The height of the part of the view that a translucent navigation bar covers.
-    std::shared_ptr<ui::Constraint> topGuideCons() const { return m_topGuideCons.lock(); }
     void setPhotoView(const std::shared_ptr<ui::ImageView>& v) { m_photoView = v; }
     void setMsgLabel(const std::shared_ptr<ui::Label>& v) { m_msgLabel = v; }
     void setTakePhoto(const std::shared_ptr<ui::Button>& v) { m_takePhoto = v; }
@@ -76,7 +74,6 @@ public:
     void setAddressTextView(const std::shared_ptr<ui::TextView>& v) { m_addressTextView = v; }
     void setAreaTaper(const std::shared_ptr<ui::TapGestureRecognizer>& v) { m_areaTaper = v; }
     void setDistrictTaper(const std::shared_ptr<ui::TapGestureRecognizer>& v) { m_districtTaper = v; }
-    void setTopGuideCons(const std::shared_ptr<ui::Constraint>& v) { m_topGuideCons = v; }
 
     const std::shared_ptr<QVAreaPickerView>& areaPickerView() const { return m_areaPickerView; }
     const std::shared_ptr<QVAreaPickerView>& districtPickerView() const { return m_districtPickerView; }
@@ -84,7 +81,6 @@ public:
     const std::shared_ptr<PhotoCommand>& takePhotoCommand() const { return m_takePhotoCommand; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void UI();
     void bindUI();
     void bindViewModel() override;
@@ -123,7 +119,6 @@ private:
     std::weak_ptr<ui::TextView> m_addressTextView;
     std::weak_ptr<ui::TapGestureRecognizer> m_areaTaper;
     std::weak_ptr<ui::TapGestureRecognizer> m_districtTaper;
-    std::weak_ptr<ui::Constraint> m_topGuideCons;
 
     std::shared_ptr<QVAreaPickerView> m_areaPickerView;
     std::shared_ptr<QVAreaPickerView> m_districtPickerView;

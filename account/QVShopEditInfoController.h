@@ -20,7 +20,8 @@ public:
     void onCompleteBtnClicked();
 
 protected:
-    QVShopEditInfoController() = default;
+    // The script's view lies between the bars: the component lays out from its top edge.
+    QVShopEditInfoController() { setEdgesForExtendedLayout(ui::RectEdgeNone); }
 
 private:
     std::weak_ptr<script::RootView> m_rootView;

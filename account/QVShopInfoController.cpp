@@ -57,16 +57,6 @@ void QVShopInfoController::viewDidLoad()
     bindViewModel();
 }
 
-void QVShopInfoController::viewWillAppear(bool animated)
-{
-    QVBaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    auto bar = navigation ? navigation->navigationBar() : nullptr;
-    bool covered = bar && !navigation->isNavigationBarHidden() && bar->isTranslucent();
-    if (auto guide = topGuideCons())
-        guide->setConstant(covered ? bar->frame().maxY() : 0);
-}
-
 void QVShopInfoController::viewDidAppear(bool animated)
 {
     QVBaseViewController::viewDidAppear(animated);
@@ -90,8 +80,10 @@ void QVShopInfoController::addOwnNavigationBar()
     bar->pushNavigationItem(item, false);
     view()->addSubview(bar);
     m_ownBar = bar;
+    // The form hangs from the top layout guide, which already holds the status bar: it moves
+    // down by the rest of the bar.
     if (auto top = viewTopCons())
-        top->setConstant(top->constant() + OwnBarHeight);
+        top->setConstant(top->constant() + OwnBarHeight - ui::NavigationBar::StatusBarHeight);
 }
 
 void QVShopInfoController::UI()

@@ -73,10 +73,6 @@ public:
     void setSeparateCons(const std::shared_ptr<ui::Constraint>& v) { m_separateCons = v; }
     void setTownHeightCons(const std::shared_ptr<ui::Constraint>& v) { m_townHeightCons = v; }
     void setTownTopCons(const std::shared_ptr<ui::Constraint>& v) { m_townTopCons = v; }
-    // The height of the part of the view that a translucent navigation bar covers; the form
-    // starts below it.
-    std::shared_ptr<ui::Constraint> topGuideCons() const { return m_topGuideCons.lock(); }
-    void setTopGuideCons(const std::shared_ptr<ui::Constraint>& v) { m_topGuideCons = v; }
 
     // The three-column area picker and the one-column town picker.
     const std::shared_ptr<QVAreaPickerView>& areaPickerView() const { return m_areaPickerView; }
@@ -85,7 +81,6 @@ public:
     std::shared_ptr<ui::NavigationBar> ownNavigationBar() const { return m_ownBar.lock(); }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     // Shows the loading HUD of the read-only details once the view is in its window.
     void viewDidAppear(bool animated) override;
     void UI();
@@ -135,7 +130,6 @@ private:
     std::weak_ptr<ui::Constraint> m_townHeightCons;
     std::weak_ptr<ui::Constraint> m_townTopCons;
     std::weak_ptr<ui::NavigationBar> m_ownBar;
-    std::weak_ptr<ui::Constraint> m_topGuideCons;
 
     std::shared_ptr<QVAreaPickerView> m_areaPickerView;
     std::shared_ptr<QVAreaPickerView> m_districtView;

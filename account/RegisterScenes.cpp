@@ -206,7 +206,8 @@ void loadInviteCodeView(ui::ViewController& controller, ui::View& view)
     screen.setNextBtn(next);
 }
 
-// The supplier list: the table under topConstraint, the empty view over it and the add button.
+// The supplier list: the table from topConstraint (to the top layout guide) down to the bottom
+// layout guide, the empty view over it and the add button.
 void loadSupplierListView(ui::ViewController& controller, ui::View& view)
 {
     auto& screen = dynamic_cast<QVSupplierListController&>(controller);
@@ -220,11 +221,11 @@ void loadSupplierListView(ui::ViewController& controller, ui::View& view)
         return std::static_pointer_cast<ui::TableViewCell>(QVSupplierListCell::create(identifier));
     }, QVSupplierListCell::ReuseIdentifier);
     view.addSubview(table);
-    auto constraints = table->makeConstraints([](ui::ConstraintMaker& m) {
-        m.top.equalToSuperview().offset(64);
+    auto constraints = table->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).offset(64);
         m.left.equalToSuperview();
         m.right.equalToSuperview();
-        m.bottom.equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
 
     auto empty = ui::View::create(view.bounds());

@@ -74,19 +74,6 @@ std::shared_ptr<QVIBLabel> rowChoice(ui::View& r)
     return label;
 }
 
-// A zero-high view at the top whose height stands for what a translucent navigation bar covers.
-std::shared_ptr<ui::View> topGuide(ui::View& view, std::shared_ptr<ui::Constraint>& height)
-{
-    auto guide = ui::View::create({ 0, 0, view.bounds().width(), 0 });
-    guide->setUserInteractionEnabled(false);
-    view.addSubview(guide);
-    guide->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Top, ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
-        height = m.height.equalTo(0.0).constraint();
-    });
-    return guide;
-}
-
 std::shared_ptr<QVIBButton> redButton(ui::View& view, const char* title)
 {
     auto button = QVIBButton::create({ Inset, 0, view.bounds().width() - Inset * 2, 44 });
@@ -109,8 +96,8 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     view.setBackgroundColor(C1());
     const double width = view.bounds().width();
 
-    std::shared_ptr<ui::Constraint> guideHeight;
-    auto guide = topGuide(view, guideHeight);
+    // The form starts below what the bars cover.
+    auto guide = controller.topLayoutGuide();
 
     std::shared_ptr<ui::Constraint> viewTop, areaTop, separate, townTop, townHeight;
     auto nameRow = row(view, guide, 10, RowHeight, "商店名称", &viewTop);
@@ -177,7 +164,6 @@ void loadShopInfoView(ui::ViewController& controller, ui::View& view)
     form.setSeparateCons(separate);
     form.setTownHeightCons(townHeight);
     form.setTownTopCons(townTop);
-    form.setTopGuideCons(guideHeight);
 }
 
 // The store-approval form: the refusal notice, the storefront photo, name, area and town, the
@@ -188,8 +174,9 @@ void loadShopCheckingView(ui::ViewController& controller, ui::View& view)
     view.setBackgroundColor(C1());
     const double width = view.bounds().width();
 
-    std::shared_ptr<ui::Constraint> guideHeight, noticeHeight, districtTop, districtHeight;
-    auto guide = topGuide(view, guideHeight);
+    std::shared_ptr<ui::Constraint> noticeHeight, districtTop, districtHeight;
+    // The form starts below what the bars cover.
+    auto guide = controller.topLayoutGuide();
 
     auto notice = ui::View::create({ 0, 0, width, 0 });
     notice->setBackgroundColor(C9());
@@ -273,7 +260,6 @@ void loadShopCheckingView(ui::ViewController& controller, ui::View& view)
     form.setAddressTextView(address);
     form.setAreaTaper(areaTap);
     form.setDistrictTaper(districtTap);
-    form.setTopGuideCons(guideHeight);
 }
 
 }

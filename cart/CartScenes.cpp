@@ -19,8 +19,8 @@
 
 namespace {
 
-// The activity detail screen: a table of 100-point gift rows filling the view below its top
-// constraint; the gift row is the table's prototype.
+// The activity detail screen: a table of 100-point gift rows filling the view between the bars
+// (its top constraint to the top layout guide); the gift row is the table's prototype.
 void loadActivityDetailView(ui::ViewController& controller, ui::View& view)
 {
     auto& detail = dynamic_cast<QVShopCarActivityDetailController&>(controller);
@@ -31,8 +31,9 @@ void loadActivityDetailView(ui::ViewController& controller, ui::View& view)
     view.addSubview(table);
     std::shared_ptr<ui::Constraint> top;
     table->makeConstraints([&](ui::ConstraintMaker& m) {
-        top = m.top.equalToSuperview().constraint();
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
     table->registerClassForCellReuseIdentifier(
         [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> { return QVShopCarFreeGoodCell::create(identifier); },
@@ -65,15 +66,17 @@ std::shared_ptr<ui::Button> panelActionButton(const char* title)
     return button;
 }
 
-// A 49-point white panel along the bottom with a select-all switch at its left and the action
-// button at its right.
-std::shared_ptr<ui::View> bottomPanel(ui::View& view, const std::shared_ptr<ui::Button>& selectAll, const std::shared_ptr<ui::Button>& action)
+// A 49-point white panel along the bottom, above the tab bar, with a select-all switch at its
+// left and the action button at its right.
+std::shared_ptr<ui::View> bottomPanel(ui::ViewController& controller, ui::View& view, const std::shared_ptr<ui::Button>& selectAll,
+    const std::shared_ptr<ui::Button>& action)
 {
     auto panel = ui::View::create();
     panel->setBackgroundColor(C0());
     view.addSubview(panel);
-    panel->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    panel->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
         m.height.equalTo(49);
     });
     auto line = ui::View::create();
@@ -97,8 +100,9 @@ std::shared_ptr<ui::View> bottomPanel(ui::View& view, const std::shared_ptr<ui::
     return panel;
 }
 
-// The cart: the table over the bottom panels (the delete panel lies over the pay panel), the
-// empty and reload notices over the table, the spinner in the middle and "编辑" on the bar.
+// The cart: the table from the navigation bar down to the bottom panels (the delete panel lies
+// over the pay panel), which stand on the tab bar; the empty and reload notices over the table,
+// the spinner in the middle and "编辑" on the bar.
 void loadShopCarView(ui::ViewController& controller, ui::View& view)
 {
     auto& cart = dynamic_cast<QVShopCarController&>(controller);
@@ -106,7 +110,7 @@ void loadShopCarView(ui::ViewController& controller, ui::View& view)
 
     auto selectToPay = selectAllButton();
     auto pay = panelActionButton("去结算");
-    auto payPanel = bottomPanel(view, selectToPay, pay);
+    auto payPanel = bottomPanel(controller, view, selectToPay, pay);
     auto total = ui::Label::create();
     total->setFont(F4());
     total->setTextColor(C7());
@@ -120,7 +124,7 @@ void loadShopCarView(ui::ViewController& controller, ui::View& view)
     });
     auto selectToDel = selectAllButton();
     auto del = panelActionButton("删除");
-    auto delPanel = bottomPanel(view, selectToDel, del);
+    auto delPanel = bottomPanel(controller, view, selectToDel, del);
     delPanel->setHidden(true);
 
     auto table = ui::TableView::create(view.bounds(), ui::TableViewStyle::Grouped);
@@ -129,7 +133,7 @@ void loadShopCarView(ui::ViewController& controller, ui::View& view)
     view.addSubview(table);
     std::shared_ptr<ui::Constraint> top;
     table->makeConstraints([&](ui::ConstraintMaker& m) {
-        top = m.top.equalToSuperview().constraint();
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
         m.bottom.equalTo(payPanel, ui::LayoutAttribute::Top);
     });
@@ -181,7 +185,8 @@ void loadShopCarView(ui::ViewController& controller, ui::View& view)
     cart.setTopConstraint(top);
 }
 
-// The gift chooser: the table over the confirm button "确定" (49 high, colour C8 while usable).
+// The gift chooser: the table, from the navigation bar down, over the confirm button "确定" (49
+// high, colour C8 while usable).
 void loadSelectGiftsView(ui::ViewController& controller, ui::View& view)
 {
     auto& chooser = dynamic_cast<QVSelectGiftsController&>(controller);
@@ -192,8 +197,9 @@ void loadSelectGiftsView(ui::ViewController& controller, ui::View& view)
     sure->setTitleColor(C0());
     sure->setBackgroundColor(C8());
     view.addSubview(sure);
-    sure->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    sure->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
         m.height.equalTo(49);
     });
     auto table = ui::TableView::create(view.bounds());
@@ -202,7 +208,7 @@ void loadSelectGiftsView(ui::ViewController& controller, ui::View& view)
     view.addSubview(table);
     std::shared_ptr<ui::Constraint> top;
     table->makeConstraints([&](ui::ConstraintMaker& m) {
-        top = m.top.equalToSuperview().constraint();
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
         m.bottom.equalTo(sure, ui::LayoutAttribute::Top);
     });

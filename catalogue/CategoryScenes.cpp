@@ -65,14 +65,18 @@ std::shared_ptr<ui::CollectionView> addBrandGrid(ui::View& view)
     return grid;
 }
 
-// A view over the whole page, hidden at first.
-std::shared_ptr<ui::View> addCover(ui::View& view, const gfx::Color& colour)
+// A view over the whole page between the bars, hidden at first.
+std::shared_ptr<ui::View> addCover(ui::ViewController& controller, ui::View& view, const gfx::Color& colour)
 {
     auto cover = ui::View::create(view.bounds());
     cover->setBackgroundColor(colour);
     cover->setHidden(true);
     view.addSubview(cover);
-    cover->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    cover->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+    });
     return cover;
 }
 
@@ -87,7 +91,7 @@ std::shared_ptr<ui::Button> addScanButton(ui::ViewController& controller)
 }
 
 // The table at the left, the grid beside it (top and bottom of both as constraints the page
-// sets), the empty and reload views over both, and the spinner.
+// sets, from the layout guides), the empty and reload views over both, and the spinner.
 struct PageViews {
     std::shared_ptr<ui::TableView> table;
     std::shared_ptr<ui::CollectionView> grid;
@@ -108,9 +112,12 @@ PageViews loadPage(ui::ViewController& controller, ui::View& view, const gfx::Co
     page.table->setShowsVerticalScrollIndicator(false);
     page.table->setTableFooterView(ui::View::create());
     view.addSubview(page.table);
+    // Both lists start below the navigation bar and end above the tab bar.
+    auto top = controller.topLayoutGuide();
+    auto bottom = controller.bottomLayoutGuide();
     page.table->makeConstraints([&](ui::ConstraintMaker& m) {
-        page.tableTop = m.top.equalToSuperview().offset(8).constraint();
-        page.tableBottom = m.bottom.equalToSuperview().offset(-8).constraint();
+        page.tableTop = m.top.equalTo(top, ui::LayoutAttribute::Bottom).offset(8).constraint();
+        page.tableBottom = m.bottom.equalTo(bottom, ui::LayoutAttribute::Top).offset(-8).constraint();
         m.left.equalToSuperview();
         m.width.equalTo(CategoryColumnWidth);
     });
@@ -118,19 +125,20 @@ PageViews loadPage(ui::ViewController& controller, ui::View& view, const gfx::Co
     line->setBackgroundColor(C4());
     view.addSubview(line);
     line->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.top.equalTo(top, ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(bottom, ui::LayoutAttribute::Top);
         m.left.equalTo(page.table, ui::LayoutAttribute::Right);
         m.width.equalTo(0.5);
     });
     page.grid = addBrandGrid(view);
     page.grid->makeConstraints([&](ui::ConstraintMaker& m) {
-        page.gridTop = m.top.equalToSuperview().offset(8).constraint();
-        page.gridBottom = m.bottom.equalToSuperview().offset(-8).constraint();
+        page.gridTop = m.top.equalTo(top, ui::LayoutAttribute::Bottom).offset(8).constraint();
+        page.gridBottom = m.bottom.equalTo(bottom, ui::LayoutAttribute::Top).offset(-8).constraint();
         m.left.equalTo(line, ui::LayoutAttribute::Right);
         m.right.equalToSuperview();
     });
-    page.emptyView = addCover(view, C0());
-    page.reloadView = addCover(view, C0());
+    page.emptyView = addCover(controller, view, C0());
+    page.reloadView = addCover(controller, view, C0());
     page.progressContainer = addProgressBox(view);
     page.scanBtn = addScanButton(controller);
     return page;

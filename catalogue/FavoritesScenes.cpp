@@ -13,8 +13,8 @@ namespace {
 
 constexpr double BrandWidth = 90;
 
-// The brands in a white column on the left, the goods on grey to their right; the empty view,
-// the reload view and the spinner's container over both.
+// The brands in a white column on the left, the goods on grey to their right, both between the
+// bars; the empty view, the reload view and the spinner's container over both.
 void loadFavoritesView(ui::ViewController& controller, ui::View& view)
 {
     auto& screen = dynamic_cast<QVFavoritesGoodsesController&>(controller);
@@ -30,8 +30,15 @@ void loadFavoritesView(ui::ViewController& controller, ui::View& view)
         [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> { return QVFavoritesLeftTableCell::create(identifier); },
         QVFavoritesLeftTableCell::ReuseIdentifier);
     view.addSubview(left);
-    left->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    auto top = controller.topLayoutGuide();
+    auto bottom = controller.bottomLayoutGuide();
+    auto betweenBars = [&](ui::ConstraintMaker& m) {
+        m.top.equalTo(top, ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(bottom, ui::LayoutAttribute::Top);
+    };
+    left->makeConstraints([&](ui::ConstraintMaker& m) {
+        betweenBars(m);
+        m.left.equalToSuperview();
         m.width.equalTo(BrandWidth);
     });
 
@@ -44,20 +51,27 @@ void loadFavoritesView(ui::ViewController& controller, ui::View& view)
         QVFavoritesRightTableCell::ReuseIdentifier);
     view.addSubview(right);
     right->makeConstraints([&](ui::ConstraintMaker& m) {
+        betweenBars(m);
         m.left.equalTo(left, ui::LayoutAttribute::Right);
-        m.attributes({ ui::LayoutAttribute::Right, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.right.equalToSuperview();
     });
 
     auto empty = ui::View::create(view.bounds());
     empty->setBackgroundColor(C2());
     empty->setHidden(true);
     view.addSubview(empty);
-    empty->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    empty->makeConstraints([&](ui::ConstraintMaker& m) {
+        betweenBars(m);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+    });
     auto reload = ui::View::create(view.bounds());
     reload->setBackgroundColor(C2());
     reload->setHidden(true);
     view.addSubview(reload);
-    reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    reload->makeConstraints([&](ui::ConstraintMaker& m) {
+        betweenBars(m);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+    });
     auto progress = addProgressBox(view);
 
     auto self = controller.sharedController();

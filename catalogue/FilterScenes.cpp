@@ -16,9 +16,9 @@ namespace {
 constexpr double PathHeight = 8;
 constexpr double BrandWidth = 110;
 
-// The panel: a thin path strip at the top (its label stays hidden), below it the brand table on
-// the left and the series table on the right, and, over both, the reload view and the spinner's
-// container.
+// The panel: a thin path strip at the top, below what bars cover (its label stays hidden), below
+// it the brand table on the left and the series table on the right, and, over both, the reload
+// view and the spinner's container.
 void loadFilterView(ui::ViewController& controller, ui::View& view)
 {
     auto& panel = dynamic_cast<QVFilterController&>(controller);
@@ -29,14 +29,11 @@ void loadFilterView(ui::ViewController& controller, ui::View& view)
     path->setBackgroundColor(C2());
     view.addSubview(path);
     std::shared_ptr<ui::Constraint> top;
-    for (auto& constraint : path->makeConstraints([](ui::ConstraintMaker& m) {
-             m.top.equalToSuperview().offset(64);
-             m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
-             m.height.equalTo(PathHeight);
-         })) {
-        if (constraint->firstAttribute() == ui::LayoutAttribute::Top)
-            top = constraint;
-    }
+    path->makeConstraints([&](ui::ConstraintMaker& m) {
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.height.equalTo(PathHeight);
+    });
     auto pathLab = ui::Label::create({ 15, 0, view.bounds().width() - 30, PathHeight });
     pathLab->setFont(F2());
     pathLab->setTextColor(C5());

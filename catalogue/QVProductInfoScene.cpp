@@ -68,12 +68,17 @@ void loadProductInfoView(ui::ViewController& controller, ui::View& view)
     view.setBackgroundColor(C2());
     const double width = view.bounds().width();
 
+    // The page scrolls under the transparent navigation bar with its pictures at the very top:
+    // the bar's share is not added to its insets.
+    controller.setAutomaticallyAdjustsScrollViewInsets(false);
+
     // The bottom bar.
     auto bar = ui::View::create();
     bar->setBackgroundColor(C0());
     view.addSubview(bar);
-    bar->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ LayoutAttribute::Left, LayoutAttribute::Right, LayoutAttribute::Bottom }).equalToSuperview();
+    bar->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ LayoutAttribute::Left, LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), LayoutAttribute::Top);
         m.height.equalTo(BottomBarHeight);
     });
     auto line = ui::View::create();

@@ -33,11 +33,12 @@ std::shared_ptr<ui::Button> barIconButton(const char* imageName)
     return button;
 }
 
-// A white header 40 points high at the top (its top constraint is the screen's topLayoutCons)
-// with the result label on the left, then the filter path (its clear mark after the text; hidden
-// while there is no path) and the filter button on the right; under it a hairline and the
-// container of the list and the filter panel, which clips the panel while it slides.
-SearchScreenParts loadSearchScreen(ui::View& view, const char* resultTitle)
+// A white header 40 points high below the navigation bar (its top constraint, to the top layout
+// guide, is the screen's topLayoutCons) with the result label on the left, then the filter path
+// (its clear mark after the text; hidden while there is no path) and the filter button on the
+// right; under it a hairline and the container of the list and the filter panel, which clips the
+// panel while it slides, down to the bottom layout guide.
+SearchScreenParts loadSearchScreen(ui::ViewController& controller, ui::View& view, const char* resultTitle)
 {
     SearchScreenParts parts;
     view.setBackgroundColor(C2());
@@ -46,7 +47,7 @@ SearchScreenParts loadSearchScreen(ui::View& view, const char* resultTitle)
     parts.header->setBackgroundColor(C0());
     view.addSubview(parts.header);
     parts.header->makeConstraints([&](ui::ConstraintMaker& m) {
-        parts.top = m.top.equalToSuperview().constraint();
+        parts.top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
         m.height.equalTo(headerHeight);
     });
@@ -63,6 +64,8 @@ SearchScreenParts loadSearchScreen(ui::View& view, const char* resultTitle)
 
     parts.filter = ui::Button::create();
     parts.filter->setImage(gfx::Image::named("filterExpand"));
+    // Its picture is higher than the header: the margins around the mark stay inside.
+    parts.filter->setClipsToBounds(true);
     parts.header->addSubview(parts.filter);
     parts.filter->makeConstraints([](ui::ConstraintMaker& m) {
         m.attributes({ ui::LayoutAttribute::Right, ui::LayoutAttribute::Top, ui::LayoutAttribute::Bottom }).equalToSuperview();
@@ -100,7 +103,8 @@ SearchScreenParts loadSearchScreen(ui::View& view, const char* resultTitle)
     view.addSubview(parts.container);
     parts.container->makeConstraints([&](ui::ConstraintMaker& m) {
         m.top.equalTo(line, ui::LayoutAttribute::Bottom);
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
     return parts;
 }
@@ -111,7 +115,7 @@ void loadSearchView(ui::ViewController& controller, ui::View& view)
 {
     auto& search = dynamic_cast<QVSearchController&>(controller);
     std::weak_ptr<QVSearchController> weak = std::static_pointer_cast<QVSearchController>(controller.sharedController());
-    auto parts = loadSearchScreen(view, "搜索结果");
+    auto parts = loadSearchScreen(controller, view, "搜索结果");
     auto scan = barIconButton("SearchScanIcon");
     controller.navigationItem()->setRightBarButtonItems({ ui::BarButtonItem::createWithCustomView(scan) });
 
@@ -140,7 +144,7 @@ void loadExtendSearchView(ui::ViewController& controller, ui::View& view)
 {
     auto& goods = dynamic_cast<QVExtendSearchController&>(controller);
     std::weak_ptr<QVExtendSearchController> weak = std::static_pointer_cast<QVExtendSearchController>(controller.sharedController());
-    auto parts = loadSearchScreen(view, "活动商品");
+    auto parts = loadSearchScreen(controller, view, "活动商品");
     auto search = barIconButton("SearchBarIcon");
     auto scan = barIconButton("SearchScanIcon");
     controller.navigationItem()->setRightBarButtonItems(
@@ -166,8 +170,9 @@ void loadExtendSearchView(ui::ViewController& controller, ui::View& view)
     goods.setContainerView(parts.container);
 }
 
-// The search history: under the status bar a bar with the rounded search field and "取消" on
-// its right, a hairline, then the history table with "清空历史搜索" below its rows.
+// The search history (presented without a navigation bar): below the status bar (the top layout
+// guide) a bar with the rounded search field and "取消" on its right, a hairline, then the
+// history table with "清空历史搜索" below its rows.
 void loadSearchHistoryView(ui::ViewController& controller, ui::View& view)
 {
     auto& history = dynamic_cast<QVSearchHistoryController&>(controller);
@@ -181,7 +186,7 @@ void loadSearchHistoryView(ui::ViewController& controller, ui::View& view)
     view.addSubview(bar);
     bar->makeConstraints([&](ui::ConstraintMaker& m) {
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
-        m.top.equalToSuperview().offset(barTop);
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
         m.height.equalTo(barHeight);
     });
 
@@ -233,7 +238,8 @@ void loadSearchHistoryView(ui::ViewController& controller, ui::View& view)
     view.addSubview(table);
     table->makeConstraints([&](ui::ConstraintMaker& m) {
         m.top.equalTo(line, ui::LayoutAttribute::Bottom);
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
 
     auto footer = ui::View::create({ 0, 0, view.bounds().width(), 56 });

@@ -19,9 +19,10 @@
 
 namespace {
 
-// The home page: the list over the whole view, the empty and reload notices over the list, and
-// on top the search strip (status bar and a 44-point bar) with the search field and the message
-// button.
+// The home page: the list from the top of the screen (its banner under the status bar and the
+// search strip; the bars' share is not added to its insets) down to the tab bar, the empty and
+// reload notices over the list, and on top the search strip (status bar and a 44-point bar) with
+// the search field and the message button.
 void loadHomePageView(ui::ViewController& controller, ui::View& view)
 {
     auto& home = dynamic_cast<QVHomePageController&>(controller);
@@ -32,13 +33,14 @@ void loadHomePageView(ui::ViewController& controller, ui::View& view)
     table->setBackgroundColor(C3());
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     view.addSubview(table);
+    controller.setAutomaticallyAdjustsScrollViewInsets(false);
     std::shared_ptr<ui::Constraint> tableTop;
     std::shared_ptr<ui::Constraint> tableBottom;
     table->makeConstraints([&](ui::ConstraintMaker& m) {
         m.left.equalToSuperview();
         m.right.equalToSuperview();
         tableTop = m.top.equalToSuperview().offset(64).constraint();
-        tableBottom = m.bottom.equalToSuperview().offset(-49).constraint();
+        tableBottom = m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top).offset(-49).constraint();
     });
 
     auto notice = [&] {
@@ -46,7 +48,10 @@ void loadHomePageView(ui::ViewController& controller, ui::View& view)
         v->setBackgroundColor(C3());
         v->setHidden(true);
         view.addSubview(v);
-        v->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+        v->makeConstraints([&](ui::ConstraintMaker& m) {
+            m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+            m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+        });
         return v;
     };
     auto empty = notice();

@@ -443,8 +443,12 @@ void QVHomePageController::viewWillAppear(bool animated)
     QVBaseViewController::viewWillAppear(animated);
     m_isAppearView = true;
     refreshActExpires();
-    if (auto navigation = navigationController())
+    // The page's own search strip stands where the bar would: the bar hides on every
+    // appearance, and shows again for the screens it pushes (viewWillDisappear).
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, animated);
         hideBottomHairline(navigation->navigationBar());
+    }
     if (QVGlobalData::sharedObj()->isInitComplete()) {
         checkIfHaveMsg();
         if (m_actRemindViewModel)
@@ -457,8 +461,10 @@ void QVHomePageController::viewWillDisappear(bool animated)
 {
     QVBaseViewController::viewWillDisappear(animated);
     m_isAppearView = false;
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
         showBottomHairline(navigation->navigationBar());
+    }
 }
 
 std::ptrdiff_t QVHomePageController::numberOfRowsInSection(ui::TableView&, std::ptrdiff_t)

@@ -90,24 +90,30 @@ void QVPromoteHomeController::loadSceneView(ui::ViewController& controller, ui::
         [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> { return QVPromoteTableCell::create(identifier); },
         CellIdentifier);
     view.addSubview(table);
+    // The list starts at the top of the screen, its banner under the status bar and the search
+    // strip (the bars' share is not added to its insets), and ends at the tab bar.
+    controller.setAutomaticallyAdjustsScrollViewInsets(false);
     std::shared_ptr<ui::Constraint> tableTop, tableBottom;
     table->makeConstraints([&](ui::ConstraintMaker& m) {
         tableTop = m.top.equalToSuperview().constraint();
-        tableBottom = m.bottom.equalToSuperview().constraint();
+        tableBottom = m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top).constraint();
         m.left.equalToSuperview();
         m.right.equalToSuperview();
     });
 
-    auto emptyView = ui::View::create(bounds);
-    emptyView->setBackgroundColor(C1());
-    emptyView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    emptyView->setHidden(true);
-    view.addSubview(emptyView);
-    auto reloadView = ui::View::create(bounds);
-    reloadView->setBackgroundColor(C1());
-    reloadView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    reloadView->setHidden(true);
-    view.addSubview(reloadView);
+    auto notice = [&] {
+        auto v = ui::View::create(bounds);
+        v->setBackgroundColor(C1());
+        v->setHidden(true);
+        view.addSubview(v);
+        v->makeConstraints([&](ui::ConstraintMaker& m) {
+            m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+            m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+        });
+        return v;
+    };
+    auto emptyView = notice();
+    auto reloadView = notice();
 
     auto search = ui::View::create({ 0, 0, bounds.width(), SearchStripHeight });
     search->setBackgroundColor(C7().withAlpha(0));
@@ -370,16 +376,22 @@ void QVPromoteHomeController::viewWillAppear(bool animated)
     QVBaseViewController::viewWillAppear(animated);
     m_isAppearView = true;
     refreshActExpires();
-    if (auto navigation = navigationController())
+    // The page's own search strip stands where the bar would: the bar hides on every
+    // appearance, and shows again for the screens it pushes (viewWillDisappear).
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, animated);
         hideBottomHairline(navigation->navigationBar());
+    }
 }
 
 void QVPromoteHomeController::viewWillDisappear(bool animated)
 {
     QVBaseViewController::viewWillDisappear(animated);
     m_isAppearView = false;
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
         showBottomHairline(navigation->navigationBar());
+    }
 }
 
 void QVPromoteHomeController::onReloadAction()

@@ -18,7 +18,8 @@ public:
     void viewDidLoad() override;
 
 protected:
-    QVActivityMsgListController() = default;
+    // The script's view lies between the bars: the component lays out from its top edge.
+    QVActivityMsgListController() { setEdgesForExtendedLayout(ui::RectEdgeNone); }
 
 private:
     std::weak_ptr<script::RootView> m_rootView;

@@ -19,7 +19,8 @@ public:
     void viewDidLoad() override;
 
 protected:
-    QVMsgListController() = default;
+    // The script's view lies between the bars: the component lays out from its top edge.
+    QVMsgListController() { setEdgesForExtendedLayout(ui::RectEdgeNone); }
 
 private:
     std::shared_ptr<script::RootView> m_rootView;

@@ -7,7 +7,6 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ConstraintMaker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -48,10 +47,15 @@ void QVWebViewController::viewDidLoad()
     setTitle("加载中...");
     auto weakSelf = std::weak_ptr<QVWebViewController>(std::static_pointer_cast<QVWebViewController>(shared_from_this()));
 
+    // The page area lies between the bars.
     auto bounds = view()->bounds();
     m_contentView = ui::View::create(bounds);
-    m_contentView->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     view()->addSubview(m_contentView);
+    m_contentView->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.top.equalTo(topLayoutGuide(), ui::LayoutAttribute::Bottom);
+        make.bottom.equalTo(bottomLayoutGuide(), ui::LayoutAttribute::Top);
+        make.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+    });
 
     m_webView = web::WebView::create(bounds);
     m_webView->setPageBackgroundColor(C1());
@@ -79,18 +83,6 @@ void QVWebViewController::viewDidLoad()
         if (auto self = weakSelf.lock())
             self->onRefreshAction();
     }));
-}
-
-void QVWebViewController::viewWillAppear(bool animated)
-{
-    QVBaseViewController::viewWillAppear(animated);
-    // The page area starts below a navigation bar that the screen's view extends under.
-    double top = 0;
-    if (auto navigation = navigationController(); navigation && !navigation->isNavigationBarHidden()
-        && navigation->navigationBar()->isTranslucent())
-        top = ui::NavigationBar::Height;
-    auto bounds = view()->bounds();
-    m_contentView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
 }
 
 void QVWebViewController::onRefreshAction()

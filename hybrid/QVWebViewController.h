@@ -40,7 +40,6 @@ public:
     void onRefreshAction();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     // Web view delegate.
     void didChangeProgress(const std::shared_ptr<web::WebView>&, double progress) override;

@@ -21,8 +21,8 @@ std::shared_ptr<ui::Button> bottomButton(const char* title)
     return button;
 }
 
-// The balance page: a red panel with the balance, the day-book below it and the cash-out
-// button at the bottom.
+// The balance page: a red panel with the balance below the navigation bar, the day-book below it
+// and the cash-out button at the bottom.
 void loadBalanceView(ui::ViewController& controller, ui::View& view)
 {
     auto& balance = dynamic_cast<QVBalanceController&>(controller);
@@ -31,8 +31,9 @@ void loadBalanceView(ui::ViewController& controller, ui::View& view)
     auto panel = ui::View::create();
     panel->setBackgroundColor(C7());
     view.addSubview(panel);
-    panel->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+    panel->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
         m.height.equalTo(110);
     });
     auto label = ui::Label::create();
@@ -49,8 +50,9 @@ void loadBalanceView(ui::ViewController& controller, ui::View& view)
 
     auto button = bottomButton("提现");
     view.addSubview(button);
-    button->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    button->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
         m.height.equalTo(49);
     });
 
@@ -69,14 +71,16 @@ void loadBalanceView(ui::ViewController& controller, ui::View& view)
     balance.setBalanceTable(table);
 }
 
-std::shared_ptr<ui::TextField> formField(ui::View& view, double y, const char* placeholder, ui::KeyboardType keyboard)
+// A white row of 50 points, y points below the top layout guide, holding a text field.
+std::shared_ptr<ui::TextField> formField(ui::ViewController& controller, ui::View& view, double y, const char* placeholder,
+    ui::KeyboardType keyboard)
 {
     auto row = ui::View::create();
     row->setBackgroundColor(C0());
     view.addSubview(row);
-    row->makeConstraints([y](ui::ConstraintMaker& m) {
+    row->makeConstraints([&](ui::ConstraintMaker& m) {
         m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
-        m.top.equalToSuperview().offset(y);
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).offset(y);
         m.height.equalTo(50);
     });
     auto field = ui::TextField::create();
@@ -96,7 +100,8 @@ std::shared_ptr<ui::TextField> formField(ui::View& view, double y, const char* p
     return field;
 }
 
-// The cash-out form: the channel tags, the amount and the account, and the submit button.
+// The cash-out form, below the navigation bar: the channel tags, the amount and the account, and
+// the submit button.
 void loadBalanceApplyView(ui::ViewController& controller, ui::View& view)
 {
     auto& apply = dynamic_cast<QVBalanceApplyController&>(controller);
@@ -105,21 +110,22 @@ void loadBalanceApplyView(ui::ViewController& controller, ui::View& view)
     auto tags = QVSegmentTag::create();
     tags->setBackgroundColor(C0());
     view.addSubview(tags);
-    tags->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+    tags->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
         m.height.equalTo(44);
     });
-    auto money = formField(view, 54, nullptr, ui::KeyboardType::DecimalPad);
-    auto account = formField(view, 105, QVBalanceApplyController::WeChat.placeholder, ui::KeyboardType::Default);
+    auto money = formField(controller, view, 54, nullptr, ui::KeyboardType::DecimalPad);
+    auto account = formField(controller, view, 105, QVBalanceApplyController::WeChat.placeholder, ui::KeyboardType::Default);
 
     auto button = bottomButton("提交");
     button->layer()->setCornerRadius(4);
     button->setClipsToBounds(true);
     view.addSubview(button);
-    button->makeConstraints([](ui::ConstraintMaker& m) {
+    button->makeConstraints([&](ui::ConstraintMaker& m) {
         m.left.equalToSuperview().offset(15);
         m.right.equalToSuperview().offset(-15);
-        m.top.equalToSuperview().offset(185);
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).offset(185);
         m.height.equalTo(44);
     });
 

@@ -22,9 +22,9 @@ std::shared_ptr<ui::Label> label(ui::View& parent, const gfx::Font& font, gfx::C
     return l;
 }
 
-// The confirm-order screen: the address block at the top (a tap opens the address book), the
-// bills in the middle, the coupon row and the bar with the amount payable and "提交订单" at the
-// bottom.
+// The confirm-order screen: the address block at the top, below the navigation bar (a tap opens
+// the address book), the bills in the middle, the coupon row and the bar with the amount payable
+// and "提交订单" at the bottom.
 void loadMakeOrderView(ui::ViewController& controller, ui::View& view)
 {
     auto& screen = dynamic_cast<QVMakeOrderController&>(controller);
@@ -33,8 +33,9 @@ void loadMakeOrderView(ui::ViewController& controller, ui::View& view)
     auto addressBox = ui::View::create();
     addressBox->setBackgroundColor(C0());
     view.addSubview(addressBox);
-    addressBox->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+    addressBox->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
         m.height.equalTo(80);
     });
     auto contacts = label(*addressBox, F3(), C6());
@@ -74,8 +75,9 @@ void loadMakeOrderView(ui::ViewController& controller, ui::View& view)
     auto bar = ui::View::create();
     bar->setBackgroundColor(C0());
     view.addSubview(bar);
-    bar->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    bar->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
         m.height.equalTo(49);
     });
     auto commit = ui::Button::create();
@@ -165,7 +167,8 @@ void loadMakeOrderView(ui::ViewController& controller, ui::View& view)
     screen.setActivityView(spinner);
 }
 
-// A supplier's goods: one table of 100-point rows filling the view below its top constraint.
+// A supplier's goods: one table of 100-point rows filling the view between the bars (its top
+// constraint to the top layout guide).
 void loadMakeOrderDetailView(ui::ViewController& controller, ui::View& view)
 {
     auto& detail = dynamic_cast<QVMakeOrderDetailController&>(controller);
@@ -176,8 +179,9 @@ void loadMakeOrderDetailView(ui::ViewController& controller, ui::View& view)
     view.addSubview(table);
     std::shared_ptr<ui::Constraint> top;
     table->makeConstraints([&](ui::ConstraintMaker& m) {
-        top = m.top.equalToSuperview().constraint();
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
     table->registerClassForCellReuseIdentifier(
         [](const std::string& identifier) -> std::shared_ptr<ui::TableViewCell> { return QVOrderDetailCell::create(identifier); },

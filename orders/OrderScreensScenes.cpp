@@ -22,8 +22,9 @@
 
 namespace {
 
-// The coupon list: the table over the whole view, the chooser's panel at the bottom (the choice
-// on the left, the confirm button on the right) and the empty view over the table.
+// The coupon list: the table over the whole view (the bars' heights are its insets), the
+// chooser's panel at the bottom, above a tab bar (the choice on the left, the confirm button on
+// the right), and the empty view between the bars.
 void loadCouponListView(ui::ViewController& controller, ui::View& view)
 {
     auto& list = dynamic_cast<QVCouponListController&>(controller);
@@ -39,14 +40,19 @@ void loadCouponListView(ui::ViewController& controller, ui::View& view)
     empty->setHidden(true);
     empty->setUserInteractionEnabled(false);
     view.addSubview(empty);
-    empty->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    empty->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+    });
     QVHelper::createEmptyView(empty, "CouponIcon_Disable", "暂无优惠券");
 
     auto panel = ui::View::create({ 0, view.bounds().height() - 49, view.bounds().width(), 49 });
     panel->setBackgroundColor(C0());
     view.addSubview(panel);
-    panel->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    panel->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
         m.height.equalTo(49);
     });
     auto line = ui::View::create();
@@ -84,15 +90,17 @@ void loadCouponListView(ui::ViewController& controller, ui::View& view)
 }
 
 
-// A tab strip under the bar and the area of the pages below it (the order list, the coupon pages).
-std::pair<std::shared_ptr<QVSegmentTag>, std::shared_ptr<ui::View>> loadTabbedPagesView(ui::View& view)
+// A tab strip under the navigation bar and the area of the pages below it, down to the bottom
+// layout guide (the order list, the coupon pages).
+std::pair<std::shared_ptr<QVSegmentTag>, std::shared_ptr<ui::View>> loadTabbedPagesView(ui::ViewController& controller, ui::View& view)
 {
     view.setBackgroundColor(C3());
     auto tags = QVSegmentTag::create({ 0, 0, view.bounds().width(), 44 });
     tags->setBackgroundColor(C0());
     view.addSubview(tags);
-    tags->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+    tags->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
         m.height.equalTo(44);
     });
     auto area = ui::View::create({ 0, 44, view.bounds().width(), view.bounds().height() - 44 });
@@ -101,7 +109,8 @@ std::pair<std::shared_ptr<QVSegmentTag>, std::shared_ptr<ui::View>> loadTabbedPa
     view.addSubview(area);
     area->makeConstraints([&](ui::ConstraintMaker& m) {
         m.top.equalTo(tags, ui::LayoutAttribute::Bottom);
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
     return { tags, area };
 }
@@ -109,7 +118,7 @@ std::pair<std::shared_ptr<QVSegmentTag>, std::shared_ptr<ui::View>> loadTabbedPa
 void loadOrderListContainerView(ui::ViewController& controller, ui::View& view)
 {
     auto& container = dynamic_cast<QVOrderListContainer&>(controller);
-    auto [tags, area] = loadTabbedPagesView(view);
+    auto [tags, area] = loadTabbedPagesView(controller, view);
     container.setSegmentTag(tags);
     container.setContainer(area);
 }
@@ -117,7 +126,7 @@ void loadOrderListContainerView(ui::ViewController& controller, ui::View& view)
 void loadCouponPagesView(ui::ViewController& controller, ui::View& view)
 {
     auto& pages = dynamic_cast<QVCouponController&>(controller);
-    auto [tags, area] = loadTabbedPagesView(view);
+    auto [tags, area] = loadTabbedPagesView(controller, view);
     pages.setSegmentTag(tags);
     pages.setContainer(area);
 }
@@ -135,8 +144,9 @@ void loadOrderListView(ui::ViewController& controller, ui::View& view)
     page.setOrderTable(table);
 }
 
-// The order detail: the table above the bottom bar (total and pay status on the left, the
-// buttons on the right), the failure view over the table and the spinner in the middle.
+// The order detail: the table, from the navigation bar down to the bottom bar (total and pay
+// status on the left, the buttons on the right), the failure view over the table and the spinner
+// in the middle.
 void loadOrderDetailView(ui::ViewController& controller, ui::View& view)
 {
     auto& detail = dynamic_cast<QVOrderDetailController&>(controller);
@@ -145,8 +155,9 @@ void loadOrderDetailView(ui::ViewController& controller, ui::View& view)
     auto footer = QVOrderDetailFooterView::create({ 0, view.bounds().height() - 49, view.bounds().width(), 49 });
     footer->setBackgroundColor(C0());
     view.addSubview(footer);
-    footer->makeConstraints([](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+    footer->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
         m.height.equalTo(49);
     });
     auto top = ui::View::create();
@@ -209,14 +220,19 @@ void loadOrderDetailView(ui::ViewController& controller, ui::View& view)
     table->setBackgroundColor(C3());
     view.addSubview(table);
     table->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Top }).equalToSuperview();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
         m.bottom.equalTo(footer, ui::LayoutAttribute::Top);
     });
     auto reload = ui::View::create(view.bounds());
     reload->setBackgroundColor(C3());
     reload->setHidden(true);
     view.addSubview(reload);
-    reload->makeConstraints([](ui::ConstraintMaker& m) { m.edges.equalToSuperview(); });
+    reload->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom);
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
+    });
 
     detail.setOrderDetailTable(table);
     detail.setDetailFooterView(footer);
@@ -275,8 +291,8 @@ std::vector<std::shared_ptr<fnd::Object>> buildOrderHeader(const std::shared_ptr
     return { header };
 }
 
-// The payment page: the web view below the bar, the failure view over it and the spinner in
-// the middle.
+// The payment page: its content (the web view, the failure view over it and the spinner in the
+// middle) below the top layout guide; the page adds the height of the bar it makes.
 void loadBillPayView(ui::ViewController& controller, ui::View& view)
 {
     auto& pay = dynamic_cast<QVBillPayController&>(controller);
@@ -286,8 +302,9 @@ void loadBillPayView(ui::ViewController& controller, ui::View& view)
     view.addSubview(content);
     std::shared_ptr<ui::Constraint> top;
     content->makeConstraints([&](ui::ConstraintMaker& m) {
-        top = m.top.equalToSuperview().constraint();
-        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right, ui::LayoutAttribute::Bottom }).equalToSuperview();
+        top = m.top.equalTo(controller.topLayoutGuide(), ui::LayoutAttribute::Bottom).constraint();
+        m.attributes({ ui::LayoutAttribute::Left, ui::LayoutAttribute::Right }).equalToSuperview();
+        m.bottom.equalTo(controller.bottomLayoutGuide(), ui::LayoutAttribute::Top);
     });
     auto web = web::WebView::create(content->bounds());
     content->addSubview(web);

@@ -66,9 +66,10 @@ void QVBillPayController::viewDidLoad()
         bar->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
         view()->addSubview(bar);
         m_bar = bar;
-        // The content starts below the bar (status bar and 44 points).
+        // The content starts below the bar: its 44 points below the status bar, whose height
+        // the top layout guide holds.
         if (top)
-            top->setConstant(top->constant() + ui::NavigationBar::Height);
+            top->setConstant(top->constant() + ui::NavigationBar::ContentHeight);
     }
     initProgressView();
     if (auto reload = QVHelper::createReloadViewOnSuperView(reloadView(), "Failure", ReloadTitle)) {

@@ -27,7 +27,8 @@ public:
     void loadReactComponent();
 
 protected:
-    QVGetCouponController() = default;
+    // The script's view lies between the bars: the component lays out from its top edge.
+    QVGetCouponController() { setEdgesForExtendedLayout(ui::RectEdgeNone); }
 
 private:
     std::weak_ptr<ui::View> m_reactContentView;

@@ -6,6 +6,7 @@
 #include "cart/QVShopCarController.h"
 #include "catalogue/CatalogueScenes.h"
 #include "catalogue/QVProductInfoController.h"
+#include "core/UINavigationController+NavigationItemBackBtnTile.h"
 #include "home/HomeScenes.h"
 #include "home/QVHomePageController.h"
 #include "hybrid/HybridScenes.h"
@@ -48,6 +49,8 @@ void loadLaunchView(ui::ViewController& controller, ui::View& view)
 
 void registerApplicationScenes()
 {
+    // Every navigation controller gives a pushed screen the back title its screen below chooses.
+    installNavigationItemBackBtnTile();
     ui::Storyboard::registerScene("Home", "QVHomeTabBarController", [] { return QVHomeTabBarController::create(); });
     ui::Storyboard::setInitialScene("Home", "QVHomeTabBarController");
     ui::Storyboard::registerScene("LaunchLoading", "QVLaunchController", [] { return QVLaunchController::create(); }, loadLaunchView);

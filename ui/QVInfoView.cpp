@@ -49,13 +49,15 @@ void QVInfoView::didCreate()
     addSubview(m_btn);
 
     auto self = std::static_pointer_cast<QVInfoView>(sharedView());
-    m_msgLabel->makeConstraints([&](ui::ConstraintMaker& m) {
-        m.centerX.equalToSuperview();
-        m.top.equalToSuperview().offset(21);
-    });
+    // The title's bottom 15 points above the tile's; the figure stands on the title. (Hung 21
+    // points from the top, a figure's line in the system font reaches into the title's.)
     m_titleLabel->makeConstraints([&](ui::ConstraintMaker& m) {
         m.centerX.equalToSuperview();
         m.bottom.equalToSuperview().offset(-15);
+    });
+    m_msgLabel->makeConstraints([&](ui::ConstraintMaker& m) {
+        m.centerX.equalToSuperview();
+        m.bottom.equalTo(m_titleLabel, LayoutAttribute::Top);
     });
     m_msgPoint->makeConstraints([&](ui::ConstraintMaker& m) {
         m.size.equalTo(gfx::Size { 8, 8 });

@@ -24,7 +24,8 @@ std::string Error::localizedDescription() const
 {
     if (auto description = m_userInfo[NSLocalizedDescriptionKey].asString())
         return *description;
-    return "The operation couldn\u2019t be completed. (" + m_domain + " error " + std::to_string(m_code) + ".)";
+    // The system's default text, in its language (Chinese), naming the domain and the code.
+    return "未能完成操作。（\u201c" + m_domain + "\u201d错误" + std::to_string(m_code) + "。）";
 }
 
 std::optional<std::string> Error::localizedFailureReason() const

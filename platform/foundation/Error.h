@@ -27,7 +27,7 @@ public:
     const Value& userInfo() const { return m_userInfo; }
 
     // The description of the user info; without one, the platform's default text that names
-    // the domain and the code: "The operation couldn’t be completed. (kQVServerDomain error -10000.)".
+    // the domain and the code: "未能完成操作。（“kQVServerDomain”错误-10000。）".
     std::string localizedDescription() const;
     std::optional<std::string> localizedFailureReason() const;
 

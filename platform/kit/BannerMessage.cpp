@@ -1,6 +1,8 @@
 #include "platform/kit/BannerMessage.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -133,11 +135,44 @@ void BannerMessage::showNext()
     }
 }
 
+namespace {
+
+// How far down from the host's top the status bar and the bars over it reach: what the nearest
+// controller whose view holds the host knows is covered (its own bars included), and a bar the
+// host itself holds at its top.
+double coveredTopOf(const std::shared_ptr<ui::View>& host)
+{
+    double covered = 0;
+    for (auto view = host; view; view = view->superview()) {
+        auto controller = std::dynamic_pointer_cast<ui::ViewController>(view->controllerResponder());
+        if (controller && controller->isViewLoaded() && controller->view() == view) {
+            auto rect = host->convertRectToView(host->bounds(), view);
+            covered = controller->barCoveredInsets().top - (rect.minY() - view->bounds().minY());
+            break;
+        }
+        if (auto window = std::dynamic_pointer_cast<ui::Window>(view)) {
+            auto rect = host->convertRectToView(host->bounds(), nullptr);
+            if (!ui::ViewController::isStatusBarHidden(*window))
+                covered = ui::NavigationBar::StatusBarHeight - rect.minY();
+            break;
+        }
+    }
+    for (auto& sub : host->subviews()) {
+        if (std::dynamic_pointer_cast<ui::NavigationBar>(sub) && !sub->isHidden() && sub->frame().minY() <= covered + 0.5)
+            covered = std::max(covered, sub->frame().maxY() - host->bounds().minY());
+    }
+    return std::max(0.0, covered);
+}
+
+}
+
 bool BannerMessage::present()
 {
     auto host = m_host.lock();
     if (!host)
         return false;
+    // Below the bars: a banner under a bar would be read by nobody.
+    double topOffset = coveredTopOf(host) + m_topOffset;
     double width = host->bounds().width();
     double textWidth = std::max(0.0, width - 2 * Padding);
     auto titleSize = m_titleLabel->sizeThatFits({ textWidth, 0 });
@@ -150,12 +185,13 @@ bool BannerMessage::present()
     }
     height += Padding;
 
-    ui::View::performWithoutAnimation([&] { setFrame({ 0, m_topOffset - height, width, height }); });
+    m_shownTop = topOffset;
+    ui::View::performWithoutAnimation([&] { setFrame({ 0, m_shownTop - height, width, height }); });
     host->addSubview(sharedView());
     m_state = State::SlidingIn;
     std::weak_ptr<BannerMessage> weak = std::static_pointer_cast<BannerMessage>(sharedView());
     ui::View::animate(AnimationDuration, 0, ui::AnimationOptions::CurveEaseOut | ui::AnimationOptions::AllowUserInteraction,
-        [this, height, width] { setFrame({ 0, m_topOffset, width, height }); },
+        [this, height, width] { setFrame({ 0, m_shownTop, width, height }); },
         [weak](bool) {
             auto self = weak.lock();
             if (!self || self->m_state != State::SlidingIn)
@@ -183,7 +219,7 @@ void BannerMessage::slideOut()
     std::weak_ptr<BannerMessage> weak = std::static_pointer_cast<BannerMessage>(sharedView());
     auto frame = this->frame();
     ui::View::animate(AnimationDuration, 0, ui::AnimationOptions::CurveEaseIn,
-        [this, frame] { setFrame({ frame.x(), m_topOffset - frame.height(), frame.width(), frame.height() }); },
+        [this, frame] { setFrame({ frame.x(), m_shownTop - frame.height(), frame.width(), frame.height() }); },
         [weak](bool) {
             if (auto self = weak.lock())
                 self->finish();

@@ -23,8 +23,10 @@ public:
     static constexpr double MinimumDuration = 1.5;
     static constexpr double MaximumDuration = 3.0;
 
-    // Queues a banner for the top of the view (below topOffset points of bars); shown at once
-    // when no banner is up. AutomaticDuration picks one from the length of the texts.
+    // Queues a banner for the top of the view, below what covers it there (the status bar, the
+    // bars of the controllers around it, a navigation bar the view holds at its top) and
+    // topOffset points more; shown at once when no banner is up. AutomaticDuration picks a
+    // duration from the length of the texts.
     static std::shared_ptr<BannerMessage> showNotificationInView(const std::shared_ptr<ui::View>& view, std::string title,
         std::optional<std::string> subtitle, Type type, double duration = AutomaticDuration, double topOffset = 0);
     // In the application's key window; null when there is none.
@@ -73,6 +75,8 @@ private:
     Type m_type;
     double m_duration;
     double m_topOffset { 0 };
+    // Where the banner stands when shown, in the host's space (set as it is presented).
+    double m_shownTop { 0 };
     std::weak_ptr<ui::View> m_host;
     State m_state { State::Queued };
     dispatch::TimerId m_hideTimer { 0 };

@@ -52,7 +52,7 @@ void IntroPager::didCreate()
     addSubview(m_pageControl);
 
     auto skip = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 80, 30 });
-    skip->setTitle(std::string("Skip"));
+    skip->setTitle(std::string("跳过"));
     skip->setTitleColor(gfx::Color::white());
     setSkipButton(skip);
     layoutPages();

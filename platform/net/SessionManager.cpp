@@ -61,7 +61,7 @@ std::variant<fnd::Value, fnd::Error> serializeJSON(const HTTPURLResponse& respon
         return fnd::Value();
     if (auto value = fnd::Value::parseJson(body))
         return *value;
-    return fnd::Error::make("NSCocoaErrorDomain", 3840, "The data couldn\u2019t be read because it isn\u2019t in the correct format.",
+    return fnd::Error::make("NSCocoaErrorDomain", 3840, "未能读取数据，因为它的格式不正确。",
         "The reply is not valid JSON.");
 }
 

@@ -4,28 +4,27 @@
 
 namespace net {
 
+// The descriptions the system gives, in its language (Chinese): screens show them as they are.
 std::string URLError::descriptionForCode(std::int64_t code)
 {
     switch (code) {
-    case Cancelled: return "cancelled";
-    case BadURL: return "bad URL";
-    case TimedOut: return "The request timed out.";
-    case UnsupportedURL: return "unsupported URL";
-    case CannotFindHost: return "A server with the specified hostname could not be found.";
-    case CannotConnectToHost: return "Could not connect to the server.";
-    case NetworkConnectionLost: return "The network connection was lost.";
-    case HTTPTooManyRedirects: return "too many HTTP redirects";
-    case NotConnectedToInternet: return "The Internet connection appears to be offline.";
-    case BadServerResponse: return "The server returned a bad response.";
-    case CannotDecodeContentData: return "The server's reply could not be decoded.";
-    case AppTransportSecurityRequiresSecureConnection:
-        return "The resource could not be loaded because the App Transport Security policy requires the use of a secure connection.";
-    case SecureConnectionFailed:
-        return "An SSL error has occurred and a secure connection to the server cannot be made.";
-    case CannotCreateFile: return "The file could not be created.";
-    case CannotWriteToFile: return "The file could not be written.";
-    case CannotMoveFile: return "The file could not be moved to its destination.";
-    default: return "An unknown error occurred.";
+    case Cancelled: return "已取消";
+    case BadURL: return "错误的URL";
+    case TimedOut: return "请求超时。";
+    case UnsupportedURL: return "不支持的URL";
+    case CannotFindHost: return "未能找到使用指定主机名的服务器。";
+    case CannotConnectToHost: return "未能连接到服务器。";
+    case NetworkConnectionLost: return "网络连接已中断。";
+    case HTTPTooManyRedirects: return "重定向次数过多";
+    case NotConnectedToInternet: return "似乎已断开与互联网的连接。";
+    case BadServerResponse: return "服务器响应错误。";
+    case CannotDecodeContentData: return "无法解码服务器的响应。";
+    case AppTransportSecurityRequiresSecureConnection: return "因为应用传输安全策略要求使用安全连接，所以无法载入资源。";
+    case SecureConnectionFailed: return "发生了SSL错误，无法建立与该服务器的安全连接。";
+    case CannotCreateFile: return "无法创建文件。";
+    case CannotWriteToFile: return "无法写入文件。";
+    case CannotMoveFile: return "无法将文件移到目的位置。";
+    default: return "发生未知错误。";
     }
 }
 

@@ -4,19 +4,20 @@ namespace ui {
 
 namespace {
 
+// The system's titles, in the language of the system (Chinese).
 const char* systemTitle(BarButtonSystemItem item)
 {
     switch (item) {
     case BarButtonSystemItem::Done:
-        return "Done";
+        return "完成";
     case BarButtonSystemItem::Cancel:
-        return "Cancel";
+        return "取消";
     case BarButtonSystemItem::Stop:
         return "\u2715";
     case BarButtonSystemItem::Edit:
-        return "Edit";
+        return "编辑";
     case BarButtonSystemItem::Save:
-        return "Save";
+        return "存储";
     case BarButtonSystemItem::Add:
         return "+";
     }

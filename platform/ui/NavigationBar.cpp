@@ -127,7 +127,8 @@ std::optional<std::string> NavigationBar::backButtonTitle() const
         return item->title();
     if (!back->title().empty())
         return back->title();
-    return std::string("Back");
+    // The system's own title, in the system's language.
+    return std::string("返回");
 }
 
 std::vector<std::shared_ptr<View>> NavigationBar::barButtonViews() const
@@ -307,7 +308,12 @@ void NavigationBar::tintColorDidChange()
 
 void NavigationBar::setTranslucent(bool translucent)
 {
+    if (m_translucent == translucent)
+        return;
     m_translucent = translucent;
+    // The navigation controller places its screen under or below the bar anew.
+    if (auto super = superview())
+        super->setNeedsLayout();
 }
 
 void NavigationBar::setBarTintColor(std::optional<gfx::Color> color)

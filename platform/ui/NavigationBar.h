@@ -17,9 +17,9 @@ namespace ui {
 
 // The bar at the top of a navigation stack: a stack of navigation items, the top one shown
 // with its title (or title view), its bar button items, and a back button titled by the item
-// below it (that item's back bar button item's title, empty allowed, else its title, else
-// "Back"). The bar is StatusBarHeight + ContentHeight points high, its content under the status
-// bar; a bottom hairline image view 0.5 points high hangs just under it.
+// below it (that item's back bar button item's title, empty allowed, else its title, else the
+// system's "返回"). The bar is StatusBarHeight + ContentHeight points high, its content under
+// the status bar; a bottom hairline image view 0.5 points high hangs just under it.
 class NavigationBar : public View {
 public:
     static constexpr double StatusBarHeight = 20;

@@ -81,21 +81,37 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAp
     return {};
 }
 
-gfx::Rect NavigationController::contentFrame() const
+gfx::Rect NavigationController::contentFrameFor(const ViewController* vc) const
 {
-    if (!isViewLoaded())
-        return Screen::mainScreen().bounds();
     auto* self = const_cast<NavigationController*>(this);
-    gfx::Rect bounds = self->view()->bounds();
-    if (m_barHidden || !m_bar || m_bar->isTranslucent())
-        return bounds;
-    return { 0, NavigationBar::Height, bounds.width(), std::max(0.0, bounds.height() - NavigationBar::Height) };
+    gfx::Rect bounds = isViewLoaded() ? self->view()->bounds() : Screen::mainScreen().bounds();
+    double top = 0;
+    double bottom = bounds.height();
+    if (!m_barHidden && m_bar && vc) {
+        bool under = (vc->edgesForExtendedLayout() & RectEdgeTop) && (m_bar->isTranslucent() || vc->extendedLayoutIncludesOpaqueBars());
+        if (!under)
+            top = NavigationBar::Height;
+    }
+    if (vc && !(vc->edgesForExtendedLayout() & RectEdgeBottom))
+        bottom -= coveredInsets().bottom;
+    return { 0, top, bounds.width(), std::max(0.0, bottom - top) };
+}
+
+gfx::EdgeInsets NavigationController::barCoveredInsets() const
+{
+    auto covered = coveredInsets();
+    if (!m_barHidden && m_bar)
+        covered.top = std::max(covered.top, NavigationBar::Height);
+    return covered;
 }
 
 void NavigationController::layoutContent()
 {
-    if (m_shown && m_shown->isViewLoaded())
-        m_shown->view()->setFrame(contentFrame());
+    if (m_shown && m_shown->isViewLoaded()) {
+        m_shown->view()->setFrame(contentFrameFor(m_shown.get()));
+        // The bar may have come, gone or changed: the screen asks again what it covers.
+        m_shown->setNeedsCoveredInsetsUpdate();
+    }
 }
 
 void NavigationController::viewWillLayoutSubviews()
@@ -221,7 +237,8 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
     bool visible = isAppearing();
     std::shared_ptr<View> newView = newTop ? newTop->view() : nullptr;
     std::shared_ptr<View> oldView = oldTop && oldTop->isViewLoaded() ? oldTop->view() : nullptr;
-    gfx::Rect frame = contentFrame();
+    gfx::Rect frame = contentFrameFor(newTop.get());
+    gfx::Rect oldFrame = oldTop ? contentFrameFor(oldTop.get()) : frame;
     if (newView) {
         newView->setFrame(frame);
         container->insertSubviewBelow(newView, navigationBar());
@@ -238,6 +255,11 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
         oldTop->beginAppearanceTransition(false, animated);
     if (newTop)
         newTop->beginAppearanceTransition(true, animated);
+    // A screen may show or hide the bar as it appears or disappears: the frames follow.
+    frame = contentFrameFor(newTop.get());
+    oldFrame = oldTop ? contentFrameFor(oldTop.get()) : frame;
+    if (newView)
+        newView->setFrame(frame);
     if (animated && newView) {
         double width = frame.width();
         if (popping) {
@@ -252,7 +274,7 @@ void NavigationController::transitionTo(std::vector<std::shared_ptr<ViewControll
         if (newView)
             newView->setFrame(frame);
         if (oldView)
-            oldView->setFrame(frame.offsetBy(popping ? frame.width() : -frame.width() * 0.3, 0));
+            oldView->setFrame(oldFrame.offsetBy(popping ? oldFrame.width() : -oldFrame.width() * 0.3, 0));
     }, [self, oldTop, newTop, oldView, finishMoves] {
         if (oldView && (!self->m_shown || oldView != self->m_shown->view()))
             oldView->removeFromSuperview();

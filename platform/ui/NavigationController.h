@@ -54,8 +54,14 @@ public:
 
     // Whether a screen in the stack asks an enclosing tab bar to hide.
     bool wantsBottomBarHidden() const;
-    // Where the top screen's view goes.
-    gfx::Rect contentFrame() const;
+    // Where the top screen's view goes / where a screen of the stack goes: under the bar when
+    // it extends its top edge and the bar is translucent (or it includes opaque bars), else
+    // below it; above an enclosing tab bar when it does not extend its bottom edge.
+    gfx::Rect contentFrame() const { return contentFrameFor(topViewController().get()); }
+    gfx::Rect contentFrameFor(const ViewController*) const;
+
+    // The bar, while shown, covers the top of the screens.
+    gfx::EdgeInsets barCoveredInsets() const override;
 
     void loadView() override;
     void viewWillLayoutSubviews() override;

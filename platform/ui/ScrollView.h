@@ -38,6 +38,9 @@ public:
     void setContentOffset(gfx::Point, bool animated = false);
     gfx::EdgeInsets contentInset() const { return m_contentInset.get(); }
     void setContentInset(const gfx::EdgeInsets&);
+    // Where the scroll indicators run, inward from the view's edges.
+    gfx::EdgeInsets scrollIndicatorInsets() const { return m_scrollIndicatorInsets; }
+    void setScrollIndicatorInsets(const gfx::EdgeInsets& insets) { m_scrollIndicatorInsets = insets; }
     const rx::Property<gfx::Point>& contentOffsetProperty() const { return m_contentOffset; }
     const rx::Property<gfx::EdgeInsets>& contentInsetProperty() const { return m_contentInset; }
     rx::Signal<gfx::Point> rx_contentOffset() const { return m_contentOffset.signal(); }
@@ -119,6 +122,7 @@ private:
     rx::Property<gfx::Size> m_contentSize;
     rx::Property<gfx::Point> m_contentOffset;
     rx::Property<gfx::EdgeInsets> m_contentInset;
+    gfx::EdgeInsets m_scrollIndicatorInsets;
     bool m_pagingEnabled { false };
     bool m_bounces { true };
     bool m_alwaysBounceVertical { false };

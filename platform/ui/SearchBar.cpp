@@ -65,7 +65,7 @@ void SearchBar::didCreate()
     addSubview(m_field);
 
     m_cancel = Button::create(ButtonType::System);
-    m_cancel->setTitle(std::string("Cancel"));
+    m_cancel->setTitle(std::string("取消"));
     m_cancel->setHidden(true);
     m_cancel->addTarget(
         [weak](Control&) {

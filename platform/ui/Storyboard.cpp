@@ -1,5 +1,7 @@
 #include "platform/ui/Storyboard.h"
 
+#include "platform/ui/InterfaceRegistry.h"
+
 #include "platform/ui/ViewController.h"
 
 #include <map>
@@ -137,6 +139,17 @@ std::shared_ptr<StoryboardSegue> Storyboard::makeSegue(const std::string& segueI
         return nullptr;
     segue->setUp(segueIdentifier, source, destination, entry.kind);
     return segue;
+}
+
+std::vector<std::pair<std::string, std::string>> registeredScenes()
+{
+    std::lock_guard guard(s_lock);
+    std::vector<std::pair<std::string, std::string>> all;
+    for (auto& [name, board] : boards())
+        for (auto& [identifier, scene] : board.scenes)
+            if (scene.factory)
+                all.emplace_back(name, identifier);
+    return all;
 }
 
 }

@@ -180,4 +180,14 @@ void TabBar::tintColorDidChange()
         rebuild();
 }
 
+void TabBar::setTranslucent(bool translucent)
+{
+    if (m_translucent == translucent)
+        return;
+    m_translucent = translucent;
+    // The tab bar controller places its screens over or above the bar anew.
+    if (auto super = superview())
+        super->setNeedsLayout();
+}
+
 }

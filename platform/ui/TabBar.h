@@ -44,7 +44,7 @@ public:
     const std::shared_ptr<gfx::Image>& backgroundImage() const { return m_backgroundImage; }
     void setBackgroundImage(std::shared_ptr<gfx::Image>);
     bool isTranslucent() const { return m_translucent; }
-    void setTranslucent(bool translucent) { m_translucent = translucent; }
+    void setTranslucent(bool);
 
     // What a touch on an item does: tells the delegate (which selects).
     void tapItem(std::size_t index);

@@ -40,8 +40,7 @@ void TabBarController::loadView()
 void TabBarController::viewWillLayoutSubviews()
 {
     ViewController::viewWillLayoutSubviews();
-    if (m_shown && m_shown->isViewLoaded())
-        m_shown->view()->setFrame(contentFrame());
+    placeShown();
 }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::childrenForAppearance()
@@ -58,12 +57,31 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
     return m_tabs[std::size_t(m_selected)];
 }
 
-gfx::Rect TabBarController::contentFrame()
+gfx::Rect TabBarController::contentFrameFor(const ViewController* vc)
 {
     gfx::Rect bounds = isViewLoaded() ? view()->bounds() : Screen::mainScreen().bounds();
     if (!m_tabBar || m_tabBar->isHidden())
         return bounds;
+    bool under = vc && (vc->edgesForExtendedLayout() & RectEdgeBottom) && (m_tabBar->isTranslucent() || vc->extendedLayoutIncludesOpaqueBars());
+    if (under)
+        return bounds;
     return { 0, 0, bounds.width(), std::max(0.0, bounds.height() - TabBar::Height) };
+}
+
+gfx::EdgeInsets TabBarController::barCoveredInsets() const
+{
+    auto covered = coveredInsets();
+    if (m_tabBar && !m_tabBar->isHidden())
+        covered.bottom = std::max(covered.bottom, TabBar::Height);
+    return covered;
+}
+
+void TabBarController::placeShown()
+{
+    if (m_shown && m_shown->isViewLoaded()) {
+        m_shown->view()->setFrame(contentFrameFor(m_shown.get()));
+        m_shown->setNeedsCoveredInsetsUpdate();
+    }
 }
 
 void TabBarController::show(const std::shared_ptr<ViewController>& vc)
@@ -76,7 +94,7 @@ void TabBarController::show(const std::shared_ptr<ViewController>& vc)
     if (!vc)
         return;
     auto& container = view();
-    vc->view()->setFrame(contentFrame());
+    vc->view()->setFrame(contentFrameFor(vc.get()));
     if (vc->view()->superview() != container)
         container->insertSubviewBelow(vc->view(), tabBar());
 }
@@ -210,8 +228,7 @@ void TabBarController::updateTabBarVisibility()
     auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController());
     bool hide = nav && nav->wantsBottomBarHidden();
     m_tabBar->setHidden(hide);
-    if (m_shown && m_shown->isViewLoaded())
-        m_shown->view()->setFrame(contentFrame());
+    placeShown();
 }
 
 }

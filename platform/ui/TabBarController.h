@@ -41,11 +41,17 @@ public:
     // tab bar item was replaced.
     void updateTabBarVisibility();
     void tabItemsDidChange();
-    // Where the selected screen's view goes.
-    gfx::Rect contentFrame();
+    // Where the selected screen's view goes / where a tab's view goes: over the whole view
+    // while the bar is hidden, or when the screen extends its bottom edge and the bar is
+    // translucent (or it includes opaque bars); else above the bar.
+    gfx::Rect contentFrame() { return contentFrameFor(selectedViewController().get()); }
+    gfx::Rect contentFrameFor(const ViewController*);
 
     std::shared_ptr<ViewController> childViewControllerForStatusBarStyle() const override { return selectedViewController(); }
     std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
+
+    // The bar, while shown, covers the bottom of the tabs.
+    gfx::EdgeInsets barCoveredInsets() const override;
 
     void loadView() override;
     // Keeps the shown tab in the area above the bar when the container changes size.
@@ -57,6 +63,7 @@ protected:
 
 private:
     void show(const std::shared_ptr<ViewController>&);
+    void placeShown();
 
     std::vector<std::shared_ptr<ViewController>> m_tabs;
     int m_selected { -1 };

@@ -78,6 +78,10 @@ void View::layerGeometryDidChange(const LayerState& before)
                 sub->autoresize(oldSize, newSize);
         }
         setNeedsLayout();
+    } else if (newFrame.minY() != before.frame().minY() && controllerResponder()) {
+        // A controller's view that moves up or down may come under (or out from under) bars:
+        // its controller asks again on the next layout pass.
+        setNeedsLayout();
     }
 }
 
@@ -356,14 +360,20 @@ void View::layoutIfNeeded()
 {
     auto keep = weak_from_this().lock();
     if (m_needsLayout) {
-        m_needsLayout = false;
-        // A controller's root view lets its controller place what it manages first (a
-        // navigation or tab controller its shown child, after the container's size changed).
+        // A controller's root view lets its controller learn what the bars cover (its layout
+        // guides follow) and place what it manages first (a navigation or tab controller its
+        // shown child, after the container's size changed).
         auto controller = std::dynamic_pointer_cast<ViewController>(controllerResponder());
+        bool ownView = controller && controller->isViewLoaded() && controller->view().get() == this;
+        if (ownView)
+            controller->updateCoveredInsets();
+        m_needsLayout = false;
         if (controller)
             controller->viewWillLayoutSubviews();
         applyConstraintsToSubviews();
         layoutSublayersOfLayer(*m_layer);
+        if (ownView)
+            controller->adjustScrollViewInsets();
         if (controller)
             controller->viewDidLayoutSubviews();
     }

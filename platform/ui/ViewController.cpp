@@ -3,6 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TabBarController.h"
@@ -362,6 +363,167 @@ void ViewController::showViewController(std::shared_ptr<ViewController> vc, cons
         presentViewController(std::move(vc), true);
 }
 
+// Content under bars
+
+void ViewController::setEdgesForExtendedLayout(unsigned edges)
+{
+    if (m_edgesForExtendedLayout == edges)
+        return;
+    m_edgesForExtendedLayout = edges;
+    // The container places the view anew.
+    if (auto parent = parentViewController())
+        parent->setNeedsCoveredInsetsUpdate();
+    setNeedsCoveredInsetsUpdate();
+}
+
+void ViewController::setExtendedLayoutIncludesOpaqueBars(bool includes)
+{
+    if (m_extendedLayoutIncludesOpaqueBars == includes)
+        return;
+    m_extendedLayoutIncludesOpaqueBars = includes;
+    if (auto parent = parentViewController())
+        parent->setNeedsCoveredInsetsUpdate();
+    setNeedsCoveredInsetsUpdate();
+}
+
+void ViewController::setAutomaticallyAdjustsScrollViewInsets(bool adjusts)
+{
+    if (m_automaticallyAdjustsScrollViewInsets == adjusts)
+        return;
+    m_automaticallyAdjustsScrollViewInsets = adjusts;
+    setNeedsCoveredInsetsUpdate();
+}
+
+void ViewController::setNeedsCoveredInsetsUpdate()
+{
+    if (m_view)
+        m_view->setNeedsLayout();
+}
+
+const std::shared_ptr<LayoutGuide>& ViewController::topLayoutGuide()
+{
+    if (!m_topLayoutGuide) {
+        // Inside a scene's view loader the view is being made: it is m_view already.
+        auto host = m_view ? m_view : view();
+        if (!m_topLayoutGuide)
+            m_topLayoutGuide = LayoutGuide::install(*host, LayoutGuide::Edge::Top, m_coveredInsets.top);
+    }
+    return m_topLayoutGuide;
+}
+
+const std::shared_ptr<LayoutGuide>& ViewController::bottomLayoutGuide()
+{
+    if (!m_bottomLayoutGuide) {
+        auto host = m_view ? m_view : view();
+        if (!m_bottomLayoutGuide)
+            m_bottomLayoutGuide = LayoutGuide::install(*host, LayoutGuide::Edge::Bottom, m_coveredInsets.bottom);
+    }
+    return m_bottomLayoutGuide;
+}
+
+gfx::EdgeInsets ViewController::overlapOf(const View& inner, const gfx::EdgeInsets& covered) const
+{
+    if (!m_view || !inner.isDescendantOfView(m_view.get()))
+        return {};
+    auto rect = inner.convertRectToView(inner.bounds(), m_view);
+    auto bounds = m_view->bounds();
+    gfx::EdgeInsets overlap;
+    overlap.top = std::clamp(bounds.minY() + covered.top - rect.minY(), 0.0, rect.height());
+    overlap.bottom = std::clamp(rect.maxY() - (bounds.maxY() - covered.bottom), 0.0, rect.height());
+    return overlap;
+}
+
+gfx::EdgeInsets ViewController::coveredInsetsForChild(const ViewController& child) const
+{
+    if (!child.m_view)
+        return {};
+    return overlapOf(*child.m_view, barCoveredInsets());
+}
+
+void ViewController::updateCoveredInsets()
+{
+    if (!m_view)
+        return;
+    gfx::EdgeInsets covered;
+    if (auto parent = parentViewController()) {
+        if (parent->m_view && m_view->isDescendantOfView(parent->m_view.get()))
+            covered = parent->coveredInsetsForChild(*this);
+    } else if (auto window = m_view->window(); window && !isStatusBarHidden(*window)) {
+        // A root or presented screen: the status bar lies over the top of the window. A screen
+        // moved up out of its container (to bring a field above the keyboard) keeps the cover
+        // it has at rest, so that its content moves with it.
+        auto rect = m_view->convertRectToView(m_view->bounds(), nullptr);
+        double top = rect.minY();
+        if (auto container = m_view->superview())
+            top = std::max(top, container->convertRectToView(container->bounds(), nullptr).minY());
+        covered.top = std::clamp(NavigationBar::StatusBarHeight - top, 0.0, rect.height());
+    }
+    if (covered != m_coveredInsets) {
+        m_coveredInsets = covered;
+        for (auto& child : m_children) {
+            if (child->m_view)
+                child->m_view->setNeedsLayout();
+        }
+    }
+    if (m_topLayoutGuide)
+        m_topLayoutGuide->setLength(covered.top);
+    if (m_bottomLayoutGuide)
+        m_bottomLayoutGuide->setLength(covered.bottom);
+}
+
+void ViewController::adjustScrollViewInsets()
+{
+    if (!m_view)
+        return;
+    std::shared_ptr<ScrollView> scroll;
+    if (m_automaticallyAdjustsScrollViewInsets) {
+        scroll = std::dynamic_pointer_cast<ScrollView>(m_view);
+        for (auto& sub : m_view->subviews()) {
+            if (scroll)
+                break;
+            // The view of a child controller is the child's to adjust.
+            if (!sub->controllerResponder())
+                scroll = std::dynamic_pointer_cast<ScrollView>(sub);
+        }
+    }
+    gfx::EdgeInsets wanted;
+    if (scroll && scroll == m_view)
+        wanted = { m_coveredInsets.top, 0, m_coveredInsets.bottom, 0 };
+    else if (scroll)
+        wanted = overlapOf(*scroll, m_coveredInsets);
+
+    auto apply = [](ScrollView& view, double top, double bottom) {
+        if (top == 0 && bottom == 0)
+            return;
+        auto inset = view.contentInset();
+        bool atTop = std::abs(view.contentOffset().y + inset.top) < 0.5;
+        inset.top += top;
+        inset.bottom += bottom;
+        auto indicators = view.scrollIndicatorInsets();
+        indicators.top += top;
+        indicators.bottom += bottom;
+        view.setScrollIndicatorInsets(indicators);
+        view.setContentInset(inset);
+        if (atTop)
+            view.setContentOffset({ view.contentOffset().x, -inset.top });
+    };
+    auto previous = m_adjustedScrollView.lock();
+    if (previous && previous != scroll) {
+        apply(*previous, -m_scrollViewAdjustment.top, -m_scrollViewAdjustment.bottom);
+        m_scrollViewAdjustment = {};
+    }
+    if (!scroll) {
+        m_adjustedScrollView.reset();
+        m_scrollViewAdjustment = {};
+        return;
+    }
+    if (previous != scroll)
+        m_scrollViewAdjustment = {};
+    apply(*scroll, wanted.top - m_scrollViewAdjustment.top, wanted.bottom - m_scrollViewAdjustment.bottom);
+    m_adjustedScrollView = scroll;
+    m_scrollViewAdjustment = wanted;
+}
+
 // Status bar
 
 std::shared_ptr<ViewController> ViewController::statusBarController(const Window& window, bool forHidden)
@@ -395,8 +557,11 @@ bool ViewController::isStatusBarHidden(const Window& window)
 void ViewController::setNeedsStatusBarAppearanceUpdate()
 {
     ++s_statusBarUpdates;
-    if (m_view)
+    if (m_view) {
         m_view->setNeedsDisplay();
+        // The status bar may have come or gone: what it covers is asked anew.
+        m_view->setNeedsLayout();
+    }
 }
 
 int ViewController::statusBarUpdateCount()

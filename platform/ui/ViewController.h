@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Properties.h"
+#include "platform/gfx/EdgeInsets.h"
+#include "platform/ui/LayoutGuide.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 
@@ -13,6 +15,7 @@ namespace ui {
 
 class NavigationController;
 class NavigationItem;
+class ScrollView;
 class Storyboard;
 class StoryboardSegue;
 class TabBarController;
@@ -27,10 +30,24 @@ enum class StatusBarStyle { Default, LightContent };
 // FullScreen covers the presenter, which disappears; OverFullScreen lays the presented view
 // over it and the presenter stays on screen (alerts).
 enum class ModalPresentationStyle { FullScreen, OverFullScreen };
+// Edges of a screen, combined as flags.
+enum RectEdge : unsigned { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, RectEdgeBottom = 4, RectEdgeRight = 8, RectEdgeAll = 15 };
 
 // Manages one screen's view: loads it lazily, hears when it appears and disappears, and holds
 // the items that bars show for it. Containers (navigation and tab bar controllers) hold their
 // screens as children; a controller may present another over itself.
+//
+// Content under bars. The status bar lies over the top 20 points of the window; a navigation
+// controller's bar and a tab bar controller's bar lie over their children. A container lays a
+// child's view under its bar when the child's edgesForExtendedLayout holds that edge and the bar
+// is translucent (or the child's extendedLayoutIncludesOpaqueBars is set); else the view starts
+// below the navigation bar / ends above the tab bar. On each layout pass of its view a controller
+// learns how much of it is covered (coveredInsets): its top and bottom layout guides take those
+// heights, and, with automaticallyAdjustsScrollViewInsets, its first scroll view (the view
+// itself, else its first subview that is a scroll view) gets the covered part of its own frame
+// added to its content and scroll-indicator insets (only the change since the last pass, so
+// that insets the screen sets itself are kept; a scroll view resting at its top stays there).
+// Showing, hiding or restyling a bar lays the screens out again.
 //
 // Lifecycle calls keep the platform's order: a push or pop sends the old top viewWillDisappear,
 // the new top viewWillAppear, then the old top viewDidDisappear and the new top viewDidAppear;
@@ -73,6 +90,29 @@ public:
     void setTabBarItem(std::shared_ptr<TabBarItem>);
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool);
+
+    // Content under bars (see above); by default the view extends to every edge, opaque bars
+    // are not extended under, and the first scroll view's insets are adjusted.
+    unsigned edgesForExtendedLayout() const { return m_edgesForExtendedLayout; }
+    void setEdgesForExtendedLayout(unsigned edges);
+    bool extendedLayoutIncludesOpaqueBars() const { return m_extendedLayoutIncludesOpaqueBars; }
+    void setExtendedLayoutIncludesOpaqueBars(bool);
+    bool automaticallyAdjustsScrollViewInsets() const { return m_automaticallyAdjustsScrollViewInsets; }
+    void setAutomaticallyAdjustsScrollViewInsets(bool);
+    // The guides, made (and put into the view) on first use; usable from a scene's view loader.
+    const std::shared_ptr<LayoutGuide>& topLayoutGuide();
+    const std::shared_ptr<LayoutGuide>& bottomLayoutGuide();
+    // How much of the view the status bar and the containers' bars cover at its top and bottom,
+    // as of the view's last layout pass.
+    gfx::EdgeInsets coveredInsets() const { return m_coveredInsets; }
+    // The same for a child whose view lies in this controller's view: the covered parts of this
+    // view (with this controller's own bars) where the child's view overlaps them.
+    virtual gfx::EdgeInsets coveredInsetsForChild(const ViewController& child) const;
+    // Lays the view out again on the next pass, with the covered parts asked anew.
+    void setNeedsCoveredInsetsUpdate();
+    // The parts of this controller's view that its own bars (and those over it) cover; a
+    // container adds its bars to coveredInsets().
+    virtual gfx::EdgeInsets barCoveredInsets() const { return m_coveredInsets; }
 
     // Presentation. Refused (false, completion not run) when this controller's top ancestor is
     // already presenting, is not in a window, or the controller is already shown somewhere.
@@ -153,8 +193,17 @@ protected:
     // Children that appear and disappear along with this controller; by default the children
     // whose views are inside this controller's view.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance();
+    // The covered parts of `inner`, a view inside this controller's view, given what covers
+    // this view.
+    gfx::EdgeInsets overlapOf(const View& inner, const gfx::EdgeInsets& covered) const;
 
 private:
+    friend class View;
+    // Called by the view's layout pass: before it (the covered parts, the guides) and after the
+    // subviews were placed (the first scroll view's insets).
+    void updateCoveredInsets();
+    void adjustScrollViewInsets();
+
     enum class AppearState { Disappeared, WillAppear, Appeared, WillDisappear };
     void performPresentation(const std::shared_ptr<ViewController>& presented, bool animated, std::function<void()> completion);
     void performDismissal(bool animated, std::function<void()> completion);
@@ -181,6 +230,15 @@ private:
     std::shared_ptr<Storyboard> m_storyboard;
     std::string m_storyboardIdentifier;
     std::function<void(ViewController&, View&)> m_viewLoader;
+    unsigned m_edgesForExtendedLayout { RectEdgeAll };
+    bool m_extendedLayoutIncludesOpaqueBars { false };
+    bool m_automaticallyAdjustsScrollViewInsets { true };
+    gfx::EdgeInsets m_coveredInsets;
+    std::shared_ptr<LayoutGuide> m_topLayoutGuide;
+    std::shared_ptr<LayoutGuide> m_bottomLayoutGuide;
+    // The scroll view whose insets were adjusted, and by how much.
+    std::weak_ptr<ScrollView> m_adjustedScrollView;
+    gfx::EdgeInsets m_scrollViewAdjustment;
 };
 
 }

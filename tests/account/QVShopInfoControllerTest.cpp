@@ -76,7 +76,10 @@ TEST_F(QVShopInfoControllerTest, PresentedByTheShellItHasItsOwnBarAndChoosingAnA
     EXPECT_EQ(bar->frame(), gfx::Rect(0, 0, 375, 64));
     EXPECT_EQ(bar->topItem()->title(), "完善商店信息");
     EXPECT_EQ(bar->topItem()->leftBarButtonItem()->systemItem(), ui::BarButtonSystemItem::Stop);
-    EXPECT_EQ(form->viewTopCons()->constant(), 10 + 64);
+    // The form's first row starts 10 points below the bar.
+    form->view()->window()->layoutIfNeeded();
+    auto nameRow = form->shopNameTF()->superview();
+    EXPECT_EQ(nameRow->convertRectToView(nameRow->bounds(), nullptr).minY(), 64 + 10);
     EXPECT_TRUE(form->townView()->isHidden());
     EXPECT_EQ(form->townHeightCons()->constant(), 0);
     EXPECT_EQ(form->tipsLab()->attributedText()->string(), " 温馨提示  供应商根据您的商店地址提供服务，请务必填写准确的地址!");

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-const std::string DefaultMinus10000 = "The operation couldn\u2019t be completed. (kQVServerDomain error -10000.)";
+const std::string DefaultMinus10000 = "未能完成操作。（\u201ckQVServerDomain\u201d错误-10000。）";
 
 }
 

@@ -275,6 +275,12 @@ void LoopbackServer::route(const std::string& method, const std::string& path, H
     m_routes[{ method, path }] = Route { std::move(handler), nullptr, false };
 }
 
+void LoopbackServer::routePrefix(const std::string& method, const std::string& prefix, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_prefixRoutes[{ method, prefix }] = Route { std::move(handler), nullptr, false };
+}
+
 std::shared_ptr<LoopbackServer::Gate> LoopbackServer::hold(const std::string& method, const std::string& path, Reply reply)
 {
     auto gate = std::make_shared<Gate>();
@@ -294,10 +300,21 @@ std::optional<LoopbackServer::Route> LoopbackServer::routeFor(const std::string&
 {
     std::lock_guard lock(m_mutex);
     // HEAD is answered like GET.
-    auto it = m_routes.find({ method == "HEAD" ? "GET" : method, path });
-    if (it == m_routes.end())
+    const std::string& asked = method == "HEAD" ? "GET" : method;
+    auto it = m_routes.find({ asked, path });
+    if (it != m_routes.end())
+        return it->second;
+    const Route* best = nullptr;
+    std::size_t bestLength = 0;
+    for (auto& [key, route] : m_prefixRoutes) {
+        if (key.first == asked && path.starts_with(key.second) && (!best || key.second.size() > bestLength)) {
+            best = &route;
+            bestLength = key.second.size();
+        }
+    }
+    if (!best)
         return std::nullopt;
-    return it->second;
+    return *best;
 }
 
 void LoopbackServer::record(Request request)

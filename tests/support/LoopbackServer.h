@@ -106,6 +106,9 @@ public:
 
     void route(const std::string& method, const std::string& path, Reply);
     void route(const std::string& method, const std::string& path, Handler);
+    // Requests whose path starts with the prefix, when no route of their exact path exists (the
+    // longest prefix wins).
+    void routePrefix(const std::string& method, const std::string& prefix, Handler);
     std::shared_ptr<Gate> hold(const std::string& method, const std::string& path, Reply);
     // Requests to the route get their connection shut down without any reply.
     void drop(const std::string& method, const std::string& path);
@@ -141,6 +144,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
     std::map<std::pair<std::string, std::string>, Route> m_routes;
+    std::map<std::pair<std::string, std::string>, Route> m_prefixRoutes;
     std::vector<Request> m_requests;
     std::vector<std::shared_ptr<Gate>> m_gates;
 };

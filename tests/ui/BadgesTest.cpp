@@ -214,6 +214,22 @@ TEST_F(BadgesTest, TheInfoTileShowsASpinnerAndRefusesTapsWhileItsFigureIsMissing
     EXPECT_EQ(tile->titleLabel()->text(), "余额(元)");
 }
 
+// The me page's tiles are 80 points high: a figure and its title never overlap.
+TEST_F(BadgesTest, TheInfoTileFigureStandsOnItsTitle)
+{
+    auto tile = QVInfoView::create({ 0, 0, 187, 80 });
+    tile->setTitle("我的余额");
+    tile->setMsg("115.5");
+    tile->layoutIfNeeded();
+    auto figure = tile->msgLabel()->frame();
+    auto title = tile->titleLabel()->frame();
+    EXPECT_GT(figure.size.height, 0);
+    EXPECT_GE(figure.origin.y, 0);
+    EXPECT_LE(figure.origin.y + figure.size.height, title.origin.y) << "the figure " << figure.origin.y << "+" << figure.size.height
+                                                                    << " reaches into the title at " << title.origin.y;
+    EXPECT_DOUBLE_EQ(title.origin.y + title.size.height, 80 - 15);
+}
+
 TEST_F(BadgesTest, TheInfoTileLaysOutItsFigureTitleDotAndButton)
 {
     auto tile = QVInfoView::create({ 0, 0, 120, 90 });
@@ -229,7 +245,6 @@ TEST_F(BadgesTest, TheInfoTileLaysOutItsFigureTitleDotAndButton)
     EXPECT_EQ(tile->msgLabel()->font(), F8());
     EXPECT_EQ(tile->titleLabel()->textColor(), C6());
     EXPECT_EQ(tile->titleLabel()->font(), F2());
-    EXPECT_DOUBLE_EQ(figure.origin.y, 21);
     EXPECT_DOUBLE_EQ(figure.origin.x + figure.size.width / 2, 60);
     EXPECT_DOUBLE_EQ(title.origin.y + title.size.height, 75);
     EXPECT_DOUBLE_EQ(title.origin.x + title.size.width / 2, 60);

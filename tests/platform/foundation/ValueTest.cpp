@@ -114,7 +114,7 @@ TEST(Value, HoldsObjectsAndErrors)
 TEST(Error, DefaultDescriptionNamesDomainAndCode)
 {
     Error e("kQVServerDomain", -10000);
-    EXPECT_EQ(e.localizedDescription(), "The operation couldn\u2019t be completed. (kQVServerDomain error -10000.)");
+    EXPECT_EQ(e.localizedDescription(), "未能完成操作。（\u201ckQVServerDomain\u201d错误-10000。）");
     EXPECT_FALSE(e.localizedFailureReason());
     Error f = Error::make("NSURLErrorDomain", -1001, "请求超时", "timed out");
     EXPECT_EQ(f.localizedDescription(), "请求超时");

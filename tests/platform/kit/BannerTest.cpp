@@ -1,5 +1,7 @@
 #include "platform/kit/BannerMessage.h"
 #include "platform/kit/RichLabel.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
@@ -86,13 +88,13 @@ TEST_F(BannerTest, KindsHaveTheirColoursSubtitlesSitBelowTitlesAndATapSendsTheBa
     auto banner = BannerMessage::showNotificationInView(window, "请求异常", std::string("The request timed out."),
         BannerMessage::Type::Error, 10, 64);
     EXPECT_EQ(banner->backgroundColor(), colours[2]);
-    EXPECT_EQ(banner->frame().y(), 64);
+    EXPECT_EQ(banner->frame().y(), 20 + 64) << "below the status bar, and the offset asked for";
     EXPECT_FALSE(banner->subtitleLabel()->isHidden());
     EXPECT_GE(banner->subtitleLabel()->frame().y(), banner->titleLabel()->frame().y() + banner->titleLabel()->frame().height());
     EXPECT_LE(banner->subtitleLabel()->frame().y() + banner->subtitleLabel()->frame().height(), banner->frame().height());
 
     advance(BannerMessage::AnimationDuration);
-    window->tap({ 100, 70 });
+    window->tap({ 100, 90 });
     advance(BannerMessage::AnimationDuration);
     EXPECT_EQ(banner->superview(), nullptr);
     EXPECT_EQ(BannerMessage::currentBanner(), nullptr);
@@ -136,4 +138,31 @@ TEST_F(BannerTest, ARichLabelFitsItsStyledRunsInsideItsInsetsAndLineLimit)
     auto limited = label->sizeThatFits({ 80, 0 });
     EXPECT_LT(limited.height, wrapped.height);
     EXPECT_LE(limited.height, 2 * oneLine + 4 + 1);
+}
+
+TEST_F(BannerTest, ABannerStandsBelowTheBarsOverItsView)
+{
+    auto window = ui::Window::create({ 0, 0, 375, 667 });
+    window->makeKeyAndVisible();
+    auto screen = ui::ViewController::create();
+    auto navigation = ui::NavigationController::create(screen);
+    window->setRootViewController(navigation);
+    window->layoutIfNeeded();
+    ASSERT_EQ(screen->view()->frame().y(), 0) << "the screen lies under the translucent bar";
+    auto banner = BannerMessage::showNotificationInView(screen->view(), "请选择", std::nullopt, BannerMessage::Type::Warning);
+    advance(BannerMessage::AnimationDuration);
+    EXPECT_EQ(banner->frame().y(), ui::NavigationBar::Height);
+    BannerMessage::dismissAllNotifications();
+
+    // A view that holds a bar of its own at its top, presented over the window.
+    auto page = ui::ViewController::create();
+    auto bar = ui::NavigationBar::create({ 0, 0, 375, ui::NavigationBar::Height });
+    page->view()->addSubview(bar);
+    navigation->presentViewController(page, false);
+    window->layoutIfNeeded();
+    banner = BannerMessage::showNotificationInView(page->view(), "加载失败", std::nullopt, BannerMessage::Type::Error);
+    advance(BannerMessage::AnimationDuration);
+    EXPECT_EQ(banner->frame().y(), ui::NavigationBar::Height);
+    BannerMessage::dismissAllNotifications();
+    window->setRootViewController(nullptr);
 }

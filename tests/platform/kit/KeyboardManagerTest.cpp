@@ -89,6 +89,8 @@ TEST_F(KeyboardManagerTest, AnInputUnderTheKeyboardIsLiftedAboveItAndPutBackWhen
 
 TEST_F(KeyboardManagerTest, AScrollViewScrollsTheInputIntoViewWithRoomForTheKeyboard)
 {
+    // The scroll view's top inset is its own, not the controller's for the status bar.
+    controller->setAutomaticallyAdjustsScrollViewInsets(false);
     auto scroll = ui::ScrollView::create(view->bounds());
     scroll->setContentSize({ 375, 1000 });
     scroll->setContentInset({ 64, 0, 0, 0 });

@@ -179,7 +179,7 @@ TEST_F(SessionManagerTest, CancellingEndsTheTaskOnceWithMinus999)
         ASSERT_TRUE(outcome->error);
         EXPECT_EQ(outcome->error->domain(), "NSURLErrorDomain");
         EXPECT_EQ(outcome->error->code(), -999);
-        EXPECT_EQ(outcome->error->localizedDescription(), "cancelled");
+        EXPECT_EQ(outcome->error->localizedDescription(), "已取消");
     }
     EXPECT_EQ(task->state(), net::DataTask::State::Completed);
     task->cancel();
@@ -219,7 +219,7 @@ TEST_F(SessionManagerTest, ATimeoutOnTheClockFailsWithMinus1001WhileTheServerHol
     ASSERT_TRUE(outcome.done());
     EXPECT_EQ(outcome.error->domain(), "NSURLErrorDomain");
     EXPECT_EQ(outcome.error->code(), -1001);
-    EXPECT_EQ(outcome.error->localizedDescription(), "The request timed out.");
+    EXPECT_EQ(outcome.error->localizedDescription(), "请求超时。");
     gate->release();
     drain();
     EXPECT_EQ(outcome.calls, 1);
@@ -236,7 +236,7 @@ TEST_F(SessionManagerTest, TransportFailuresMapToTheirCodes)
     SessionManager::create(closedBase)->GET("/x", {}, refused.success(), refused.failure());
     ASSERT_TRUE(finish(refused));
     EXPECT_EQ(refused.code(), -1004);
-    EXPECT_EQ(refused.error->localizedDescription(), "Could not connect to the server.");
+    EXPECT_EQ(refused.error->localizedDescription(), "未能连接到服务器。");
     EXPECT_TRUE(refused.error->localizedFailureReason());
     EXPECT_FALSE(refused.task->response());
 
@@ -245,7 +245,7 @@ TEST_F(SessionManagerTest, TransportFailuresMapToTheirCodes)
     session->POST("/api/drop", fnd::Value::dictionary({ { "a", 1 } }), lost.success(), lost.failure());
     ASSERT_TRUE(finish(lost));
     EXPECT_EQ(lost.code(), -1005);
-    EXPECT_EQ(lost.error->localizedDescription(), "The network connection was lost.");
+    EXPECT_EQ(lost.error->localizedDescription(), "网络连接已中断。");
 
     Outcome bad;
     session->GET("http://exa mple.com/\n", {}, bad.success(), bad.failure());

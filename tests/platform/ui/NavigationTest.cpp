@@ -93,7 +93,7 @@ TEST_F(NavigationTest, BackButtonTitles)
         { "title of the screen below", [](ViewController&) {}, "A" },
         { "back item's title wins", [](ViewController& v) { v.navigationItem()->setBackBarButtonItem(BarButtonItem::create("Return")); }, "Return" },
         { "empty back title allowed", [](ViewController& v) { v.navigationItem()->setBackBarButtonItem(BarButtonItem::create("")); }, "" },
-        { "untitled screen below", [](ViewController& v) { v.setTitle(""); }, "Back" },
+        { "untitled screen below", [](ViewController& v) { v.setTitle(""); }, "返回" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +183,8 @@ TEST_F(NavigationTest, HidesBottomBarWhenPushedHidesAndRestoresTheTabBar)
     auto root = screen("Root");
     auto nav = NavigationController::create(root);
     auto tabs = TabBarController::create();
+    // An opaque bar: the tab's view ends above it while it shows.
+    tabs->tabBar()->setTranslucent(false);
     tabs->setViewControllers({ nav, screen("Other") });
     window->setRootViewController(tabs);
     EXPECT_FALSE(tabs->tabBar()->isHidden());

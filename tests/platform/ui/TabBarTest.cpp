@@ -147,7 +147,7 @@ struct LayoutCounting : ViewController {
 
 }
 
-TEST_F(TabBarTest, ANavigationTabKeepsItsScreenAboveTheBar)
+TEST_F(TabBarTest, ANavigationTabKeepsItsScreenAboveAnOpaqueBar)
 {
     auto first = ViewController::create();
     auto screen = std::make_shared<LayoutCounting>();
@@ -155,6 +155,7 @@ TEST_F(TabBarTest, ANavigationTabKeepsItsScreenAboveTheBar)
     navigation->view(); // loaded at the screen's full size before the tab bar places it
     ASSERT_EQ(screen->view()->frame().height(), window->bounds().height());
     auto tabs = TabBarController::create();
+    tabs->tabBar()->setTranslucent(false);
     tabs->setViewControllers({ first, navigation });
     window->setRootViewController(tabs);
     tabs->setSelectedIndex(1);
