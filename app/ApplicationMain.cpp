@@ -39,18 +39,40 @@ void sayNoDisplay(const std::string& reason)
         reason.c_str());
 }
 
+// The camera, when this machine has one: found now, running only while a screen shows it.
+// Whether it may be used follows the video devices' permissions: there is nobody to ask.
+void setUpCamera()
+{
+    auto camera = kit::GstCameraSource::fromSystem();
+    camera->install(kit::CaptureDevice::video());
+    kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
+}
+
+}
+
+std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error)
+{
+    setUpCamera();
+    // The thread that asks for the main loop first is the main thread.
+    dispatch::RunLoop::main();
+    registerApplicationScenes();
+    auto application = std::make_unique<ApplicationWindow>();
+    application->delegate = AppDelegate::create();
+    application->delegate->didFinishLaunchingWithOptions();
+    application->host = render::WindowHost::create(application->delegate->window());
+    if (!application->host) {
+        error = render::WindowHost::lastError();
+        return nullptr;
+    }
+    application->host->start();
+    return application;
 }
 
 int applicationMain(int, char**)
 {
-    // The camera, when this machine has one: found now, running only while a screen shows it.
-    // Whether it may be used follows the video devices' permissions: there is nobody to ask.
-    auto camera = kit::GstCameraSource::fromSystem();
-    camera->install(kit::CaptureDevice::video());
-    kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
-
     // The first frame drawn into a PNG instead of a window (no display needed).
     if (const char* png = std::getenv("CRATEMILL_FIRST_FRAME_PNG"); png && *png) {
+        setUpCamera();
         auto& loop = dispatch::RunLoop::main();
         registerApplicationScenes();
         auto delegate = AppDelegate::create();
@@ -69,18 +91,14 @@ int applicationMain(int, char**)
         return 1;
     }
 
-    // The thread that asks for the main loop first is the main thread.
-    auto& loop = dispatch::RunLoop::main();
-    registerApplicationScenes();
-    auto delegate = AppDelegate::create();
-    delegate->didFinishLaunchingWithOptions();
-
-    auto host = render::WindowHost::create(delegate->window());
-    if (!host) {
-        sayNoDisplay(render::WindowHost::lastError());
+    std::string error;
+    auto application = launchApplicationWindow(error);
+    if (!application) {
+        sayNoDisplay(error);
         return 1;
     }
-
+    auto& loop = dispatch::RunLoop::main();
+    auto host = application->host;
     if (environmentFlag("CRATEMILL_EXIT_AFTER_FIRST_FRAME")) {
         dispatch::TimerId watch = 0;
         watch = loop.scheduleRepeating(0.002, [&] {
