@@ -219,31 +219,41 @@ void QVBillPayController::didFailLoadWithError(const std::shared_ptr<web::WebVie
     showFailure(error.localizedDescription());
 }
 
-bool QVBillPayController::shouldStartLoadWithRequest(const std::shared_ptr<web::WebView>&, const net::URLRequest& request,
-    web::NavigationType)
+bool QVBillPayController::shouldStartLoadWithRequest(const std::shared_ptr<web::WebView>& web, const net::URLRequest& request,
+    web::NavigationType type)
 {
-    const auto& url = request.URL;
+    web::NavigationAction action;
+    action.request = request;
+    action.type = type;
+    return shouldStartNavigation(web, action);
+}
+
+bool QVBillPayController::shouldStartNavigation(const std::shared_ptr<web::WebView>&, const web::NavigationAction& action)
+{
+    const auto& url = action.request.URL;
     if (url == "about:blank")
         return true;
     auto scheme = web::HostFilter::schemeOf(url);
     if (scheme == ResultScheme) {
         if (web::HostFilter::hostOf(url) == lower(ResultHost))
-            acceptResult(url);
+            acceptResult(action);
         return false;
     }
     return scheme == "https" && allowedHosts().allowsHost(web::HostFilter::hostOf(url));
 }
 
-void QVBillPayController::acceptResult(const std::string& url)
+void QVBillPayController::acceptResult(const web::NavigationAction& action)
 {
     auto web = webView();
     if (m_closing || !m_payHost || !m_payPageLoaded || !web)
         return;
-    // Only the payment service's own page, shown in the main frame over https, reports.
-    const auto& shown = web->URL();
-    if (web::HostFilter::schemeOf(shown) != "https" || lower(web::HostFilter::hostOf(shown)) != *m_payHost)
+    // Only the payment service's own page, in the main frame over https, reports: the page
+    // shown for a link or a script, the address that answered for a server redirect (the view's
+    // address has already moved on to the result then; a redirect inside a frame has none).
+    const auto& source = action.isRedirect ? action.redirectedFrom : web->URL();
+    if (web::HostFilter::schemeOf(source) != "https" || lower(web::HostFilter::hostOf(source)) != *m_payHost)
         return;
-    auto parameters = resultParameters(url);
+    auto parameters = resultParameters(action.request.URL);
     auto success = parameters.find("success");
     if (success == parameters.end() || success->second != "true")
         return;

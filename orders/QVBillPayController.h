@@ -21,15 +21,17 @@
 // Pays one bill in a web page, presented modally under its own bar "在线支付" with a close button.
 // On its first appearance it asks the store for the bill's payment address and loads it; after
 // the first finished load it runs the page script "$('.shopInfo').click();". The payment pages
-// end by opening "cratemill://onBillPayResult?success=true", which closes the page and reports
+// end by opening "cratemill://onBillPayResult?success=true" (a link, a script, or the payment
+// service's server redirect answering the confirm button), which closes the page and reports
 // the payment to the delegate once the page is gone; the close button reports a cancel.
 //
 // What the page trusts: the payment address is loaded only when it is https on a host of the
 // allowed web hosts (DeploymentSettings::webAllowedHosts); a reply without such an address is a
 // failed address step (error banner, failure view). Inside the page only https navigations to
 // those hosts and "about:blank" load. No "cratemill" address is ever loaded; a result counts only
-// when the address asked for in this opening has loaded, the page shown is on that address's host
-// over https, and nothing was accepted and no close begun before. Addresses are never logged.
+// when the address asked for in this opening has loaded, the page shown (for a server redirect:
+// the address that answered with it, in the main frame) is on that address's host over https,
+// and nothing was accepted and no close begun before. Addresses are never logged.
 // Scene "QVBillPayController" of "UserCenter".
 class QVBillPayController : public QVBaseViewController, public web::WebViewDelegate {
     CM_PROPERTIES(QVBillPayController, QVBaseViewController);
@@ -87,6 +89,9 @@ public:
     void webViewDidFinishLoad(const std::shared_ptr<web::WebView>&) override;
     void didFailLoadWithError(const std::shared_ptr<web::WebView>&, const fnd::Error&) override;
     bool shouldStartLoadWithRequest(const std::shared_ptr<web::WebView>&, const net::URLRequest&, web::NavigationType) override;
+    // Server redirects count as the page's own navigations: a redirect of the main frame to the
+    // result, answered by the payment address's host over https, reports as a link would.
+    bool shouldStartNavigation(const std::shared_ptr<web::WebView>&, const web::NavigationAction&) override;
 
 protected:
     QVBillPayController() { setTitle(Title); }
@@ -94,7 +99,7 @@ protected:
 private:
     void requestPayUrl();
     void showFailure(const std::string& title);
-    void acceptResult(const std::string& url);
+    void acceptResult(const web::NavigationAction&);
     void close(bool paid);
     void setSpinning(bool);
 

@@ -12,6 +12,7 @@
 #include "platform/script/detail/Prelude.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -161,15 +162,15 @@ JSCValue* nativeCall(GPtrArray* args, gpointer data)
         fnd::Value value;
         if (k < given) {
             JSCValue* item = jsc_value_object_get_property_at_index(list, guint(k));
-            bool representable = jsc_value_is_undefined(item) || jsc_value_is_null(item) || !jsc_value_is_function(item);
-            value = representable ? detail::valueFromJS(item) : fnd::Value();
+            std::string problem;
+            auto converted = detail::valueFromJS(js, item, detail::Conversion::Faithful, problem);
             g_object_unref(item);
-            if (!representable || jsc_context_get_exception(js.context)) {
-                jsc_context_clear_exception(js.context);
-                auto text = qualified + ": argument " + std::to_string(k + 1) + " cannot be passed to native code";
+            if (!converted) {
+                auto text = qualified + ": argument " + std::to_string(k + 1) + " cannot be passed to native code: " + problem;
                 jsc_context_throw_with_name(js.context, "TypeError", text.c_str());
                 return undefinedResult(js);
             }
+            value = std::move(*converted);
         }
         if (!matches(types[k], value)) {
             auto text = qualified + ": argument " + std::to_string(k + 1) + " must be " + argTypeName(types[k]);
@@ -209,11 +210,9 @@ JSCValue* nativeLog(GPtrArray* args, gpointer data)
     JSCValue* level = argument(args, 0);
     JSCValue* list = argument(args, 1);
     int levelNumber = level ? jsc_value_to_int32(level) : 0;
-    fnd::Value values = list ? detail::valueFromJS(list) : fnd::Value();
-    if (jsc_context_get_exception(js.context)) {
-        jsc_context_clear_exception(js.context);
-        values = fnd::Value::array({ "[an object that cannot be printed]" });
-    }
+    std::string problem;
+    fnd::Value values = detail::valueFromJS(js, list, detail::Conversion::Lenient, problem)
+                            .value_or(fnd::Value::array({ "[an object that cannot be printed]" }));
     auto consoleLevel = levelNumber >= 2 ? ConsoleLevel::Error : levelNumber == 1 ? ConsoleLevel::Warn : ConsoleLevel::Log;
     dispatch::RunLoop::main().post([consoleLevel, values = std::move(values)] {
         if (auto& handler = consoleHandler()) {
@@ -268,16 +267,21 @@ JSCValue* nativeFetch(GPtrArray* args, gpointer data)
     if (!id || !url || !method)
         return undefinedResult(js);
     auto fetchId = std::int64_t(jsc_value_to_double(id));
-    char* urlText = jsc_value_to_string(url);
-    char* methodText = jsc_value_to_string(method);
-    std::string urlString = urlText ? urlText : "";
-    std::string methodString = methodText ? methodText : "GET";
-    g_free(urlText);
-    g_free(methodText);
-    fnd::Value headers = argument(args, 3) ? detail::valueFromJS(argument(args, 3)) : fnd::Value();
-    fnd::Value body = argument(args, 4) ? detail::valueFromJS(argument(args, 4)) : fnd::Value();
-    jsc_context_clear_exception(js.context);
-    postToMain(js, [=](Bridge& bridge) { bridge.startFetch(fetchId, urlString, methodString, headers, body); });
+    std::string problem;
+    auto urlValue = detail::valueFromJS(js, url, detail::Conversion::Faithful, problem);
+    auto methodValue = detail::valueFromJS(js, method, detail::Conversion::Faithful, problem);
+    auto headers = detail::valueFromJS(js, argument(args, 3), detail::Conversion::Faithful, problem);
+    auto body = detail::valueFromJS(js, argument(args, 4), detail::Conversion::Faithful, problem);
+    if (!urlValue || !methodValue || !headers || !body) {
+        auto text = "The request cannot be passed to native code: " + problem;
+        jsc_context_throw_with_name(js.context, "TypeError", text.c_str());
+        return undefinedResult(js);
+    }
+    std::string urlString = urlValue->stringValue();
+    std::string methodString = methodValue->isString() ? methodValue->stringValue() : "GET";
+    postToMain(js, [=, headers = std::move(*headers), body = std::move(*body)](Bridge& bridge) {
+        bridge.startFetch(fetchId, urlString, methodString, headers, body);
+    });
     return undefinedResult(js);
 }
 
@@ -319,6 +323,101 @@ std::shared_ptr<net::SessionManager> fetchSession()
     return session;
 }
 
+// Made once per context, before any bundle runs, from the built-ins as they were then. Checks a
+// value while JSON.stringify walks it and gives the JSON text, or {reason} when the value has no
+// native form. Sizes are checked before the walk goes into an array, so that a sparse array of
+// length 2^32 - 1 is refused at once.
+const char* const ConverterSource = R"JS((function (maxNesting, maxElements) {
+    "use strict";
+    const stringify = JSON.stringify;
+    const isArray = Array.isArray;
+    const isView = ArrayBuffer.isView;
+    const isFinite = Number.isFinite;
+    const BoxedString = String, BoxedNumber = Number, BoxedBoolean = Boolean;
+    const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+    const refuse = (what, key) => { throw { reason: key === "" ? what : what + " (member \"" + key + "\")" }; };
+    return function (value, faithful) {
+        const nesting = new WeakMap();
+        let left = maxElements;
+        function check(key, v) {
+            if (--left < 0)
+                refuse("more than " + maxElements + " elements and members", key);
+            switch (typeof v) {
+            case "string":
+                if (loneSurrogate.test(v))
+                    refuse("a string with a lone surrogate", key);
+                return v;
+            case "number":
+                if (faithful && !isFinite(v))
+                    refuse("a number that is not finite (" + v + ")", key);
+                return v;
+            case "bigint":
+                refuse("a BigInt", key);
+            case "symbol":
+            case "function":
+            case "undefined":
+                if (faithful && v !== undefined)
+                    refuse("a " + typeof v, key);
+                return v;
+            case "boolean":
+                return v;
+            }
+            if (v === null)
+                return v;
+            if (v instanceof BoxedString || v instanceof BoxedNumber || v instanceof BoxedBoolean)
+                return check.call(this, key, v.valueOf());
+            const level = (nesting.get(this) || 0) + 1;
+            if (level > maxNesting)
+                refuse("more than " + maxNesting + " levels deep", key);
+            const length = isArray(v) || isView(v) ? v.length : 0;
+            if (!(length <= left))
+                refuse("more than " + maxElements + " elements and members", key);
+            nesting.set(v, level);
+            return v;
+        }
+        try {
+            const text = stringify(value, check);
+            return text === undefined ? "null" : text;
+        } catch (e) {
+            if (e !== null && typeof e === "object" && typeof e.reason === "string")
+                return e;
+            return { reason: String(e instanceof Error ? e.message : e) };
+        }
+    };
+}))JS";
+
+// The engine refuses to write a string with a lone surrogate as UTF-8: such a string gives nothing.
+std::optional<std::string> stringFromJS(JSCValue* value)
+{
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    if (!bytes)
+        return std::nullopt;
+    gsize size = 0;
+    auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+fnd::Value numberFromJS(double number)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::trunc(number) == number && number > -limit && number < limit)
+        return fnd::Value(std::int64_t(number));
+    return fnd::Value(number);
+}
+
+// Sets up the converter of the context (before the prelude and any bundle run).
+void installConverter(JSState& js)
+{
+    JSCValue* factory = jsc_context_evaluate_with_source_uri(js.context, ConverterSource, -1, "cratemill:converter", 1);
+    if (factory && jsc_value_is_function(factory))
+        js.converter = jsc_value_function_call(factory, G_TYPE_INT, detail::MaxNesting, G_TYPE_DOUBLE, detail::MaxElements, G_TYPE_NONE);
+    if (factory)
+        g_object_unref(factory);
+    jsc_context_clear_exception(js.context);
+}
+
 } // namespace
 
 namespace detail {
@@ -333,6 +432,9 @@ void JSState::destroy()
     if (callbacks)
         g_object_unref(callbacks);
     callbacks = nullptr;
+    if (converter)
+        g_object_unref(converter);
+    converter = nullptr;
     if (context)
         g_object_unref(context);
     context = nullptr;
@@ -413,22 +515,57 @@ void SerialQueue::runNext()
     }
 }
 
-fnd::Value valueFromJS(JSCValue* value)
+std::optional<fnd::Value> valueFromJS(JSState& js, JSCValue* value, Conversion conversion, std::string& problem)
 {
+    bool faithful = conversion == Conversion::Faithful;
     if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value))
-        return {};
+        return fnd::Value();
     if (jsc_value_is_string(value)) {
-        char* text = jsc_value_to_string(value);
-        fnd::Value result(std::string(text ? text : ""));
-        g_free(text);
-        return result;
+        auto text = stringFromJS(value);
+        jsc_context_clear_exception(js.context);
+        if (!text) {
+            problem = "a string with a lone surrogate";
+            return std::nullopt;
+        }
+        return fnd::Value(std::move(*text));
     }
-    char* json = jsc_value_to_json(value, 0);
-    if (!json)
-        return {};
-    auto parsed = fnd::Value::parseJson(json);
-    g_free(json);
-    return parsed.value_or(fnd::Value());
+    if (jsc_value_is_boolean(value))
+        return fnd::Value(bool(jsc_value_to_boolean(value)));
+    if (jsc_value_is_number(value)) {
+        double number = jsc_value_to_double(value);
+        if (std::isfinite(number))
+            return numberFromJS(number);
+        if (!faithful)
+            return fnd::Value();
+        problem = "a number that is not finite";
+        return std::nullopt;
+    }
+    if (!js.converter) {
+        problem = "no converter";
+        return std::nullopt;
+    }
+    JSCValue* result = jsc_value_function_call(js.converter, JSC_TYPE_VALUE, value, G_TYPE_BOOLEAN, gboolean(faithful), G_TYPE_NONE);
+    std::optional<fnd::Value> converted;
+    if (jsc_context_get_exception(js.context) || !result) {
+        problem = "it cannot be read";
+    } else if (jsc_value_is_string(result)) {
+        auto text = stringFromJS(result);
+        if (auto parsed = text ? fnd::Value::parseJson(*text) : std::nullopt)
+            converted = std::move(*parsed);
+        else
+            problem = "it has no JSON form";
+    } else {
+        JSCValue* reason = jsc_value_object_get_property(result, "reason");
+        char* text = reason ? jsc_value_to_string(reason) : nullptr;
+        problem = text ? text : "it cannot be read";
+        g_free(text);
+        if (reason)
+            g_object_unref(reason);
+    }
+    if (result)
+        g_object_unref(result);
+    jsc_context_clear_exception(js.context);
+    return converted;
 }
 
 JSCValue* valueToJS(JSCContext* context, const fnd::Value& value)
@@ -528,6 +665,7 @@ void Bridge::start()
     m_thread->post([state, config = std::move(config), path, url] {
         auto& js = *state;
         js.context = jsc_context_new();
+        installConverter(js);
         JSCValue* native = jsc_value_new_object(js.context, nullptr, nullptr);
         addFunction(js, native, "call", nativeCall);
         addFunction(js, native, "log", nativeLog);
@@ -652,8 +790,12 @@ void Bridge::evaluate(std::string code, std::function<void(std::variant<fnd::Val
                 jsc_exception_get_line_number(exception) };
             jsc_context_clear_exception(js.context);
         } else {
-            outcome = detail::valueFromJS(result);
-            jsc_context_clear_exception(js.context);
+            std::string problem;
+            auto value = detail::valueFromJS(js, result, detail::Conversion::Lenient, problem);
+            if (value)
+                outcome = std::move(*value);
+            else
+                outcome = ScriptError { "TypeError: the result cannot be passed to native code: " + problem, {}, "cratemill:evaluate", 0 };
         }
         if (result)
             g_object_unref(result);

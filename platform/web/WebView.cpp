@@ -147,16 +147,17 @@ void WebView::apply(const detail::PageState& state)
     }
 }
 
-bool WebView::decideNavigation(const net::URLRequest& request, NavigationType type)
+bool WebView::decideNavigation(const NavigationAction& action)
 {
     auto self = std::static_pointer_cast<WebView>(sharedView());
     auto delegate = m_delegate.lock();
+    const auto& request = action.request;
     if (m_hostFilter && request.URL != "about:blank" && !m_hostFilter->allowsURL(request.URL)) {
         if (delegate)
             delegate->didRefuseLoadWithRequest(self, request);
         return false;
     }
-    return !delegate || delegate->shouldStartLoadWithRequest(self, request, type);
+    return !delegate || delegate->shouldStartNavigation(self, action);
 }
 
 void WebView::pageDidStart()

@@ -8,6 +8,7 @@
 #include "platform/rx/Property.h"
 #include "platform/ui/View.h"
 #include "platform/web/HostFilter.h"
+#include "platform/web/NavigationAction.h"
 #include "platform/web/NavigationType.h"
 #include "platform/web/WebViewDelegate.h"
 
@@ -106,7 +107,7 @@ private:
 
     // Called by the page (main thread).
     void apply(const detail::PageState&);
-    bool decideNavigation(const net::URLRequest&, NavigationType);
+    bool decideNavigation(const NavigationAction&);
     void pageDidStart();
     void pageDidFinish();
     void pageDidFail(const fnd::Error&);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/net/URLRequest.h"
+#include "platform/web/NavigationAction.h"
 #include "platform/web/NavigationType.h"
 
 #include <memory>
@@ -19,6 +20,12 @@ public:
     // Asked for every main-frame navigation before it loads: the application's own requests,
     // links, forms, history moves, reloads and each server redirect. Refusing loads nothing.
     virtual bool shouldStartLoadWithRequest(const std::shared_ptr<WebView>&, const net::URLRequest&, NavigationType) { return true; }
+    // The same question with all the engine tells of the navigation (whether it is a server
+    // redirect, and of which address); by default it asks shouldStartLoadWithRequest.
+    virtual bool shouldStartNavigation(const std::shared_ptr<WebView>& webView, const NavigationAction& action)
+    {
+        return shouldStartLoadWithRequest(webView, action.request, action.type);
+    }
     // A navigation that the view's host filter refused (the delegate was not asked).
     virtual void didRefuseLoadWithRequest(const std::shared_ptr<WebView>&, const net::URLRequest&) { }
     virtual void webViewDidStartLoad(const std::shared_ptr<WebView>&) { }

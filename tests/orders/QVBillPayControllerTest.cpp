@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,22 @@ protected:
             waitFor([done] { return *done; });
         }
         dispatch::RunLoop::main().runUntilIdle();
+    }
+    // Waits (at most 20 seconds of real time) until the page's script finds the expression true:
+    // the document it looks for has loaded.
+    bool pageHas(const QVBillPayController& pay, const std::string& expression)
+    {
+        auto found = std::make_shared<bool>(false);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!*found && std::chrono::steady_clock::now() < end) {
+            auto done = std::make_shared<bool>(false);
+            pay.webView()->evaluateJavaScript("!!(" + expression + ")", [done, found](const Value& v, const std::optional<fnd::Error>&) {
+                *found = v.asBool().value_or(false);
+                *done = true;
+            });
+            waitFor([done] { return *done; });
+        }
+        return *found;
     }
     // Sends the page to an address as a link in it would.
     void open(const QVBillPayController& pay, const std::string& address)
@@ -306,6 +323,81 @@ TEST_F(QVBillPayTest, OnlyTheRequestedPagesSuccessCounts)
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(calls->log, std::vector<std::string> { "success nil" }) << "one report, after the dismissal";
     EXPECT_EQ(calls->lastHeader, header);
+}
+
+// The payment service answers the confirm button's form with a server redirect to the result.
+TEST_F(QVBillPayTest, AServerRedirectToTheResultClosesThePage)
+{
+    auto confirmPage = [](const std::string& action) {
+        return page("<html><body style='margin:0'><form id='f' method='post' action='" + action + "'>"
+                    "<input type='hidden' name='billId' value='5'><button>确认支付</button></form></body></html>");
+    };
+    auto result = [](const std::string& query) {
+        return Reply::text("", "text/html", 302).header("Location", "cratemill://onBillPayResult?" + query);
+    };
+    server->route("GET", "/pay/5", confirmPage("/pay/confirm"));
+    server->route("POST", "/pay/confirm", result("success=true&billId=5"));
+    server->route("POST", "/pay/declined", result("success=false&billId=5"));
+    replyWithAddress(R"(,"payUrl":")" + url("/pay/5") + "\"");
+    auto pay = open();
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(loaded(*pay, url("/pay/5")));
+    ASSERT_TRUE(pageHas(*pay, "document.getElementById('f')"));
+
+    // A redirect to a result that is no success keeps the page, silently.
+    script(*pay, "document.getElementById('f').action = '/pay/declined'; document.getElementById('f').submit();");
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo("/pay/declined").size() == 1; }));
+    script(*pay, "0");
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), pay);
+    EXPECT_FALSE(pay->isBeingDismissed());
+    EXPECT_TRUE(calls->log.empty());
+    EXPECT_TRUE(pay->reloadView()->isHidden()) << "a swallowed result is no failure";
+    EXPECT_FALSE(kit::BannerMessage::currentBanner());
+
+    open(*pay, url("/pay/5"));
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo("/pay/5").size() == 2; }));
+    ASSERT_TRUE(pageHas(*pay, "document.getElementById('f') && document.getElementById('f').action.endsWith('/pay/confirm')"));
+    script(*pay, "document.getElementById('f').submit();");
+    ASSERT_TRUE(waitFor([&] { return pay->isBeingDismissed() || !root->presentedViewController(); }));
+    advance(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(calls->log, std::vector<std::string> { "success nil" });
+    EXPECT_EQ(server->requestsTo("/pay/confirm").size(), 1u);
+}
+
+// A redirect that a sub-frame or a page of another host receives reports nothing.
+TEST_F(QVBillPayTest, AResultRedirectOutsideThePaymentPageIsSwallowed)
+{
+    auto result = Reply::text("", "text/html", 302).header("Location", "cratemill://onBillPayResult?success=true");
+    server->route("GET", "/pay/5",
+        page("<html><body><iframe id='frame' src='about:blank'></iframe><form id='f' method='post' action='/pay/confirm'></form></body></html>"));
+    server->route("GET", "/framed", result);
+    server->route("POST", "/pay/confirm", result);
+    server->route("GET", "/other", page("<html><body><form id='f' method='post' action='/pay/confirm'></form></body></html>"));
+    replyWithAddress(R"(,"payUrl":")" + url("/pay/5") + "\"");
+    auto pay = open();
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(loaded(*pay, url("/pay/5")));
+    ASSERT_TRUE(pageHas(*pay, "document.getElementById('frame')"));
+
+    script(*pay, "document.getElementById('frame').src = '/framed';");
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo("/framed").size() == 1; }));
+    script(*pay, "0");
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), pay) << "a frame inside the page";
+    EXPECT_TRUE(calls->log.empty());
+
+    auto otherHost = url("/other", "localhost");
+    open(*pay, otherHost);
+    ASSERT_TRUE(loaded(*pay, otherHost));
+    ASSERT_TRUE(pageHas(*pay, "document.getElementById('f') && location.hostname == 'localhost'"));
+    script(*pay, "document.getElementById('f').submit();");
+    ASSERT_TRUE(waitFor([&] { return server->requestsTo("/pay/confirm").size() == 1; }));
+    script(*pay, "0");
+    advance(1);
+    EXPECT_EQ(root->presentedViewController(), pay) << "a page of another host";
+    EXPECT_TRUE(calls->log.empty());
 }
 
 TEST_F(QVBillPayTest, AResultBeforeThePaymentPageLoadedIsSwallowed)

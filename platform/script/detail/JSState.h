@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct MethodEntry {
 struct JSState {
     JSCContext* context { nullptr };
     JSCValue* callbacks { nullptr };
+    // The function that checks a script value and writes it as JSON (see valueFromJS).
+    JSCValue* converter { nullptr };
     std::weak_ptr<Bridge> bridge;
     std::vector<std::vector<MethodEntry>> methods;
 
@@ -72,8 +75,23 @@ private:
     bool m_running { false };
 };
 
-// JSON text in both directions; an absent Value is null.
-fnd::Value valueFromJS(JSCValue*);
+// How strictly a script value is taken over.
+enum class Conversion {
+    // Everything arrives as it was or not at all: a value with no native form (a number that is
+    // not finite, a symbol, a function, a BigInt, a string with a lone surrogate, a cycle, more
+    // than MaxNesting levels, more than MaxElements elements and members in all) is refused.
+    Faithful,
+    // As JSON.stringify has it (console output): functions, symbols and undefined members are
+    // left out and numbers that are not finite become null; the other refusals stand.
+    Lenient,
+};
+inline constexpr int MaxNesting = fnd::Value::MaxJsonDepth;
+inline constexpr double MaxElements = 100000;
+
+// A script value as a native one (undefined and null are absent; strings keep every character,
+// NULs included). When it has no native form, gives nothing and `problem` says why.
+std::optional<fnd::Value> valueFromJS(JSState&, JSCValue*, Conversion, std::string& problem);
+// JSON text from native to script; an absent Value is null.
 JSCValue* valueToJS(JSCContext*, const fnd::Value&);
 
 }

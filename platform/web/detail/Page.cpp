@@ -378,14 +378,27 @@ void Page::navigationRequested(void* decisionPointer, bool newWindow)
         webkit_policy_decision_use(decision);
         return;
     }
-    auto type = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+    NavigationAction navigation;
+    navigation.type = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+    navigation.isRedirect = webkit_navigation_action_is_redirect(action);
+    if (navigation.isRedirect) {
+        // The view's address follows the main frame alone: it has already moved to the target of
+        // a main-frame redirect when the engine asks, and the main resource is still the request
+        // that was answered with the redirect.
+        const char* shown = webkit_web_view_get_uri(m_view);
+        auto* resource = webkit_web_view_get_main_resource(m_view);
+        const char* answered = resource ? webkit_web_resource_get_uri(resource) : nullptr;
+        if (shown && request.URL == shown && answered && request.URL != answered)
+            navigation.redirectedFrom = answered;
+    }
+    navigation.request = std::move(request);
     g_object_ref(decision);
     auto token = dispatch::BackgroundWork::hold();
     auto self = shared_from_this();
-    dispatch::RunLoop::main().post([owner = m_owner, self, decision, request, type, token]() mutable {
+    dispatch::RunLoop::main().post([owner = m_owner, self, decision, navigation = std::move(navigation), token]() mutable {
         bool allowed = false;
         if (auto view = owner.lock())
-            allowed = view->decideNavigation(request, type);
+            allowed = view->decideNavigation(navigation);
         WebEngine::shared().post([self, decision, allowed, token]() mutable {
             if (allowed) {
                 // The load holds the work count from here on.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,7 @@ public:
             method("array", { ArgType::Array }, recorder("array")),
             method("dictionary", { ArgType::Dictionary }, recorder("dictionary")),
             method("pair", { ArgType::String, ArgType::Dictionary }, recorder("pair")),
+            method("any", { ArgType::Any }, recorder("any")),
             promiseMethod("settle", { ArgType::Boolean }, [](const fnd::Value::Array& a, std::shared_ptr<script::Promise> promise) {
                 if (a[0].boolValue())
                     promise->resolve(fnd::Value::dictionary({ { "answer", 42 } }));
@@ -211,6 +213,98 @@ TEST_F(BridgeTest, ArgumentsConvertByTypeAndWrongTypesAreScriptErrors)
     ASSERT_TRUE(runUntil([&] { return !received().empty() && received().back().method == "pair"; }));
 }
 
+// Nesting depth of arrays and dictionaries (a scalar is 0).
+int nesting(const fnd::Value& v)
+{
+    int deepest = 0;
+    for (const auto& e : v.items())
+        deepest = std::max(deepest, nesting(e));
+    for (const auto& [k, e] : v.members())
+        deepest = std::max(deepest, nesting(e));
+    return v.isArray() || v.isDictionary() ? deepest + 1 : 0;
+}
+
+TEST_F(BridgeTest, ValuesArriveWholeOrTheCallThrowsAndNothingRuns)
+{
+    startBridge(R"(
+        function nested(levels) { let v = 1; for (let i = 0; i < levels; i++) v = i % 2 ? [v] : {v}; return v; }
+        function cycle() { const a = [1]; a.push({back: a}); return a; }
+        function sparse() { const a = []; a.length = 2 ** 32 - 1; return a; }
+        function wide(n) { const o = {}; for (let i = 0; i < n; i++) o['k' + i] = i; return o; }
+    )");
+    ASSERT_TRUE(errors.empty());
+
+    struct Arrives {
+        const char* call;
+        fnd::Value expected;
+    };
+    const Arrives arrives[] = {
+        { "Echo.string('a\\u0000b')", std::string("a\0b", 3) },
+        { "Echo.dictionary({k: 'a\\u0000b', 'x\\u0000y': 1})", fnd::Value::dictionary({ { "k", std::string("a\0b", 3) }, { std::string("x\0y", 3), 1 } }) },
+        { "Echo.string('\\uD83D\\uDE00')", "\xF0\x9F\x98\x80" },
+        { "Echo.dictionary({a: undefined, b: null, c: 1})", fnd::Value::dictionary({ { "c", 1 } }) },
+        { "Echo.array([undefined, , 2])", fnd::Value::array({ nullptr, nullptr, 2 }) },
+        { "Echo.number(-0)", 0 },
+        { "Echo.number(1e300)", 1e300 },
+        { "Echo.any(new Date(0))", "1970-01-01T00:00:00.000Z" },
+        { "Echo.any(new String('s'))", "s" },
+    };
+    for (const auto& c : arrives) {
+        SCOPED_TRACE(c.call);
+        auto before = received().size();
+        EXPECT_EQ(eval(std::string("NativeModules.") + c.call + "; 'ok'"), fnd::Value("ok"));
+        ASSERT_TRUE(runUntil([&] { return received().size() == before + 1; }));
+        EXPECT_EQ(received().back().arguments[0], c.expected);
+    }
+    // The largest values there is room for still arrive.
+    EXPECT_EQ(eval("NativeModules.Echo.any(nested(512)); NativeModules.Echo.array(new Array(99999).fill(7)); 'ok'"), fnd::Value("ok"));
+    ASSERT_TRUE(runUntil([&] { return received().back().method == "array"; }));
+    auto all = received();
+    EXPECT_EQ(nesting(all[all.size() - 2].arguments[0]), 512);
+    EXPECT_EQ(all.back().arguments[0].count(), 99999u);
+
+    struct Refused {
+        const char* call;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        { "Echo.number(NaN)", "argument 1" },
+        { "Echo.number(Infinity)", "argument 1" },
+        { "Echo.dictionary({n: -Infinity})", "argument 1" },
+        { "Echo.any(Symbol('s'))", "argument 1" },
+        { "Echo.array([1, Symbol()])", "argument 1" },
+        { "Echo.any(() => 1)", "argument 1" },
+        { "Echo.dictionary({f() {}})", "argument 1" },
+        { "Echo.any(10n)", "argument 1" },
+        { "Echo.string('\\uD800')", "argument 1" },
+        { "Echo.string('x\\uDC00')", "argument 1" },
+        { "Echo.dictionary({s: '\\uD800'})", "argument 1" },
+        { "Echo.dictionary({['\\uDBFF']: 1})", "argument 1" },
+        { "Echo.pair('a', {s: 'ok', t: '\\uDFFF\\uD800'})", "argument 2" },
+        { "Echo.array(cycle())", "argument 1" },
+        { "Echo.any(nested(513))", "argument 1" },
+        { "Echo.dictionary(nested(600))", "argument 1" },
+        { "Echo.array(sparse())", "argument 1" },
+        { "Echo.array(new Array(100000).fill(0))", "argument 1" },
+        { "Echo.dictionary(wide(100001))", "argument 1" },
+        { "Echo.any(new Uint8Array(100001))", "argument 1" },
+        { "Echo.dictionary({get x() { throw new Error('unreadable'); }})", "argument 1" },
+    };
+    auto before = received().size();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.call);
+        auto result = eval(std::string("NativeModules.") + c.call).stringValue();
+        EXPECT_TRUE(result.starts_with("error: TypeError")) << result;
+        EXPECT_NE(result.find(c.argument), std::string::npos) << result;
+        std::string method = std::string(c.call).substr(0, std::string(c.call).find('('));
+        EXPECT_NE(result.find(method), std::string::npos) << result;
+    }
+    settle();
+    EXPECT_EQ(received().size(), before) << "a refused call must not run";
+    // The message names what was wrong, for the script's author.
+    EXPECT_NE(eval("NativeModules.Echo.dictionary({s: '\\uD800'})").stringValue().find("lone surrogate"), std::string::npos);
+}
+
 TEST_F(BridgeTest, UnknownModulesAndMethodsAreScriptErrors)
 {
     startBridge("");
@@ -326,12 +420,13 @@ TEST_F(BridgeTest, ConsoleGoesToTheHandler)
 {
     std::vector<std::pair<script::ConsoleLevel, fnd::Value>> lines;
     script::Bridge::setConsoleHandler([&](script::ConsoleLevel level, const fnd::Value& args) { lines.emplace_back(level, args); });
-    startBridge("console.log('a', 1, {loginPass: 'p'}); console.warn('w'); console.error(new Error('bad'));");
+    startBridge("console.log('a', 1, {loginPass: 'p', f() {}, n: NaN}, 'x\\u0000y'); console.warn('w'); console.error(new Error('bad'));");
     ASSERT_TRUE(runUntil([&] { return lines.size() == 3; }));
     EXPECT_EQ(lines[0].first, script::ConsoleLevel::Log);
     EXPECT_EQ(lines[0].second[0], fnd::Value("a"));
     EXPECT_EQ(lines[0].second[1], fnd::Value(1));
-    EXPECT_TRUE(lines[0].second[2].isDictionary()) << "objects reach the handler whole, for it to filter";
+    EXPECT_EQ(lines[0].second[2], fnd::Value::dictionary({ { "loginPass", "p" } })) << "objects reach the handler whole, for it to filter";
+    EXPECT_EQ(lines[0].second[3], fnd::Value(std::string("x\0y", 3)));
     EXPECT_EQ(lines[1].first, script::ConsoleLevel::Warn);
     EXPECT_EQ(lines[2].first, script::ConsoleLevel::Error);
     EXPECT_NE(lines[2].second[0].stringValue().find("Error: bad"), std::string::npos);

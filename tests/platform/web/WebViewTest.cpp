@@ -23,6 +23,7 @@ namespace {
 struct RecordingDelegate : web::WebViewDelegate {
     std::vector<std::string> events;
     std::vector<std::pair<std::string, NavigationType>> asked;
+    std::vector<web::NavigationAction> actions;
     std::vector<std::string> refused;
     std::vector<fnd::Error> failures;
     std::vector<double> progress;
@@ -34,6 +35,11 @@ struct RecordingDelegate : web::WebViewDelegate {
         asked.emplace_back(request.URL, type);
         events.push_back("should " + request.URL);
         return !decide || decide(request);
+    }
+    bool shouldStartNavigation(const std::shared_ptr<WebView>& view, const web::NavigationAction& action) override
+    {
+        actions.push_back(action);
+        return WebViewDelegate::shouldStartNavigation(view, action);
     }
     void didRefuseLoadWithRequest(const std::shared_ptr<WebView>&, const net::URLRequest& request) override
     {
@@ -248,6 +254,35 @@ TEST_F(WebViewTest, ServerRedirectsAreAskedAboutAndCanBeRefused)
     EXPECT_TRUE(server->requestsTo("/result").empty());
     EXPECT_EQ(delegate->finished, 0);
     EXPECT_NE(view->title(), "Result");
+    EXPECT_FALSE(delegate->actions[0].isRedirect);
+    EXPECT_EQ(delegate->actions[0].redirectedFrom, "");
+    EXPECT_TRUE(delegate->actions[1].isRedirect);
+    EXPECT_EQ(delegate->actions[1].redirectedFrom, url("/pay")) << "the main frame's redirect names what answered";
+
+    // A form posted from the page, answered with a redirect: the same.
+    server->route("GET", "/form", page("<html><body><form id='f' method='post' action='/pay'></form></body></html>"));
+    server->route("POST", "/pay", LoopbackServer::Reply::text("", "text/plain", 302).header("Location", "/result?ok=2"));
+    load(url("/form"));
+    ASSERT_TRUE(finishLoads(1));
+    EXPECT_TRUE(evaluateUntil("!!document.getElementById('f')", [](const fnd::Value& v) { return v.asBool().value_or(false); }).asBool().value_or(false));
+    delegate->actions.clear();
+    evaluate("document.getElementById('f').submit(); 0");
+    ASSERT_TRUE(waitFor([&] { return delegate->actions.size() >= 2; }));
+    EXPECT_EQ(delegate->actions[0].type, NavigationType::FormSubmitted);
+    EXPECT_EQ(delegate->actions[1].request.URL, url("/result?ok=2"));
+    EXPECT_TRUE(delegate->actions[1].isRedirect);
+    EXPECT_EQ(delegate->actions[1].redirectedFrom, url("/pay"));
+
+    // A frame's redirect is a redirect, but not the main frame's.
+    server->route("GET", "/framed", LoopbackServer::Reply::text("", "text/plain", 302).header("Location", "/inner"));
+    server->route("GET", "/inner", page("<html><body>inner</body></html>"));
+    delegate->decide = nullptr;
+    delegate->actions.clear();
+    evaluate("var f = document.createElement('iframe'); f.src = '/framed'; document.body.appendChild(f); 0");
+    ASSERT_TRUE(waitFor([&] { return delegate->actions.size() >= 2; }));
+    EXPECT_EQ(delegate->actions[1].request.URL, url("/inner"));
+    EXPECT_TRUE(delegate->actions[1].isRedirect);
+    EXPECT_EQ(delegate->actions[1].redirectedFrom, "");
 }
 
 TEST_F(WebViewTest, TheHostFilterRefusesOtherHostsAndSchemesWithoutAskingTheDelegate)
