@@ -6,6 +6,8 @@
 #include "platform/kit/GstCameraSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
+#include "platform/script/Bridge.h"
+#include "platform/web/WebView.h"
 #include "shell/ShellScenes.h"
 
 #include <cstdio>
@@ -48,6 +50,23 @@ void setUpCamera()
     kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
 }
 
+// The engines load when a screen first needs them. Once the first frame is up, the web engine
+// is loaded and warmed up in the background (its web process started), then the script runtime is
+// loaded, so that the payment page and the script screens open fast.
+void warmUpEnginesAfterFirstFrame(const std::shared_ptr<render::WindowHost>& host)
+{
+    auto& loop = dispatch::RunLoop::main();
+    auto watch = std::make_shared<dispatch::TimerId>(0);
+    *watch = loop.scheduleRepeating(0.05, [watch, weak = std::weak_ptr<render::WindowHost>(host)] {
+        auto host = weak.lock();
+        if (host && host->framesDrawn() == 0)
+            return;
+        dispatch::RunLoop::main().cancel(*watch);
+        if (host)
+            web::WebView::prepareEngine([](bool) { script::Bridge::prepareRuntime(); });
+    });
+}
+
 }
 
 std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error)
@@ -65,6 +84,7 @@ std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error)
         return nullptr;
     }
     application->host->start();
+    warmUpEnginesAfterFirstFrame(application->host);
     return application;
 }
 

@@ -17,7 +17,8 @@ int applicationMain(int argc, char** argv);
 
 // The application launched in a desktop window, as applicationMain launches it: the camera set
 // up, the named screens registered, the delegate launched and its window shown by a window host
-// whose frame timer runs. The caller runs the main loop (benchmarks drive the screens meanwhile).
+// whose frame timer runs, and the engines' warm-up waiting for the first frame. The caller runs
+// the main loop (benchmarks drive the screens meanwhile).
 struct ApplicationWindow {
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<render::WindowHost> host;

@@ -10,6 +10,7 @@
 #include "platform/script/UIManager.h"
 #include "platform/script/detail/JSState.h"
 #include "platform/script/detail/Prelude.h"
+#include "platform/script/detail/Runtime.h"
 
 #include <atomic>
 #include <cmath>
@@ -22,19 +23,10 @@ namespace script {
 using detail::Channel;
 using detail::JSState;
 
+using detail::consoleHandler;
+using detail::errorReporter;
+
 namespace {
-
-std::function<void(ConsoleLevel, const fnd::Value&)>& consoleHandler()
-{
-    static std::function<void(ConsoleLevel, const fnd::Value&)> handler;
-    return handler;
-}
-
-std::function<void(const ScriptError&)>& errorReporter()
-{
-    static std::function<void(const ScriptError&)> reporter;
-    return reporter;
-}
 
 std::string pathOfBundleURL(const std::string& url)
 {
@@ -591,7 +583,7 @@ JSCValue* valueToJS(JSCContext* context, const fnd::Value& value)
 
 } // namespace detail
 
-std::shared_ptr<Bridge> Bridge::create(std::string bundleURL, fnd::Value launchOptions)
+std::shared_ptr<Bridge> Bridge::make(std::string bundleURL, fnd::Value launchOptions)
 {
     return std::shared_ptr<Bridge>(new Bridge(std::move(bundleURL), std::move(launchOptions)));
 }
@@ -902,16 +894,6 @@ void Bridge::startFetch(std::int64_t id, std::string url, std::string method, fn
             }
             fail(error.localizedDescription());
         });
-}
-
-void Bridge::setConsoleHandler(std::function<void(ConsoleLevel, const fnd::Value&)> handler)
-{
-    consoleHandler() = std::move(handler);
-}
-
-void Bridge::setErrorReporter(std::function<void(const ScriptError&)> reporter)
-{
-    errorReporter() = std::move(reporter);
 }
 
 }

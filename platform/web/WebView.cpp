@@ -1,8 +1,10 @@
 #include "platform/web/WebView.h"
 
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Touch.h"
+#include "platform/web/detail/Engine.h"
 #include "platform/web/detail/Page.h"
-#include "platform/web/detail/WebEngine.h"
 
 #include <wpe/wpe.h>
 
@@ -41,18 +43,42 @@ std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame)
 
 WebView::WebView() = default;
 
+void WebView::prepareEngine(std::function<void(bool ready)> completion)
+{
+    // Loading the engine's libraries takes a while: a worker does it.
+    dispatch::Queue::global().post([completion = std::move(completion), token = dispatch::BackgroundWork::hold()]() mutable {
+        auto finish = [completion = std::move(completion), token](bool ready) mutable {
+            dispatch::RunLoop::main().post([completion = std::move(completion), token, ready] {
+                if (completion)
+                    completion(ready);
+            });
+        };
+        auto* engine = detail::Engine::load();
+        if (!engine) {
+            finish(false);
+            return;
+        }
+        engine->warmUp([finish]() mutable { finish(true); });
+    });
+}
+
 void WebView::didCreate()
 {
-    m_page = std::make_shared<detail::Page>(std::static_pointer_cast<WebView>(sharedView()));
     m_sentSize = bounds().size;
+    m_engine = detail::Engine::load(&m_engineFailure);
+    if (!m_engine)
+        return;
+    m_page = m_engine->makePage(std::static_pointer_cast<WebView>(sharedView()));
     post([width = int(m_sentSize.width), height = int(m_sentSize.height), agent = standardUserAgent(),
              background = m_pageBackground](detail::Page& page) { page.open(width, height, agent, background); });
 }
 
 WebView::~WebView()
 {
+    if (!m_page)
+        return;
     // The page closes and goes away on the web thread.
-    detail::WebEngine::shared().post([page = std::move(m_page)]() mutable {
+    m_engine->post([page = std::move(m_page)]() mutable {
         page->close();
         page.reset();
     });
@@ -60,22 +86,40 @@ WebView::~WebView()
 
 void WebView::post(std::function<void(detail::Page&)> task)
 {
-    detail::WebEngine::shared().post([page = m_page, task = std::move(task)] { task(*page); });
+    if (m_page)
+        m_engine->post([page = m_page, task = std::move(task)] { task(*page); });
+}
+
+fnd::Error WebView::engineError() const
+{
+    return fnd::Error::make(EngineErrorDomain, 1, std::string("无法加载网页组件"), m_engineFailure);
+}
+
+void WebView::postLoad(std::function<void(detail::Page&)> task)
+{
+    if (m_page) {
+        post(std::move(task));
+        return;
+    }
+    dispatch::RunLoop::main().post([weak = std::weak_ptr<WebView>(std::static_pointer_cast<WebView>(sharedView())), error = engineError()] {
+        if (auto self = weak.lock())
+            self->pageDidFail(error);
+    });
 }
 
 void WebView::loadRequest(const net::URLRequest& request)
 {
-    post([request, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.load(request, token); });
+    postLoad([request, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.load(request, token); });
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
 {
-    post([html, baseURL, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.loadHTML(html, baseURL, token); });
+    postLoad([html, baseURL, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.loadHTML(html, baseURL, token); });
 }
 
 void WebView::reload()
 {
-    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.reload(token); });
+    postLoad([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.reload(token); });
 }
 
 void WebView::stopLoading()
@@ -95,6 +139,11 @@ void WebView::goForward()
 
 void WebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion)
 {
+    if (!m_page) {
+        if (completion)
+            dispatch::RunLoop::main().post([completion = std::move(completion), error = engineError()] { completion({}, error); });
+        return;
+    }
     post([script, completion = std::move(completion), token = dispatch::BackgroundWork::hold()](detail::Page& page) {
         page.evaluate(script, completion, token);
     });

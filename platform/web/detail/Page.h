@@ -30,33 +30,36 @@ struct PageState {
 struct FrameSink;
 
 // The web-thread side of one WebView: the WebKit view, its backend and the frames it exports.
-// Made on the main thread; every other member function runs on the web thread. Results go to
-// the owning view by tasks posted to the main run loop.
+// Made on the main thread (by the engine, Engine::makePage); every other member function runs on
+// the web thread. Results go to the owning view by tasks posted to the main run loop.
+//
+// Pages live in the web engine's module: the view calls only the virtual functions (and the
+// inline ones), which it reaches through the page's virtual table, not by name.
 class Page : public std::enable_shared_from_this<Page> {
 public:
     explicit Page(std::weak_ptr<WebView> owner) : m_owner(std::move(owner)) { }
-    ~Page();
+    virtual ~Page();
 
-    void open(int width, int height, const std::string& userAgent, const gfx::Color& background);
-    void close();
+    virtual void open(int width, int height, const std::string& userAgent, const gfx::Color& background);
+    virtual void close();
 
     // The URL and header fields of the request are sent. Each load request holds the background-work token until the load ends.
-    void load(const net::URLRequest&, dispatch::BackgroundWork::Token);
-    void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token);
-    void reload(dispatch::BackgroundWork::Token);
-    void stop();
-    void goBack(dispatch::BackgroundWork::Token);
-    void goForward(dispatch::BackgroundWork::Token);
-    void resize(int width, int height);
-    void setBackground(const gfx::Color&);
+    virtual void load(const net::URLRequest&, dispatch::BackgroundWork::Token);
+    virtual void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token);
+    virtual void reload(dispatch::BackgroundWork::Token);
+    virtual void stop();
+    virtual void goBack(dispatch::BackgroundWork::Token);
+    virtual void goForward(dispatch::BackgroundWork::Token);
+    virtual void resize(int width, int height);
+    virtual void setBackground(const gfx::Color&);
     void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
-    void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token);
+    virtual void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token);
 
     // Input in device pixels.
-    void pointer(bool motionOnly, int x, int y, bool pressed);
-    void axis(int x, int y, double dx, double dy);
-    void key(std::uint32_t keySymbol);
-    void text(const std::string& utf8);
+    virtual void pointer(bool motionOnly, int x, int y, bool pressed);
+    virtual void axis(int x, int y, double dx, double dy);
+    virtual void key(std::uint32_t keySymbol);
+    virtual void text(const std::string& utf8);
 
     // Called by the engine's signal handlers.
     void navigationRequested(void* decision, bool newWindow);

@@ -71,3 +71,76 @@ WebKitWebContext* WebEngine::context()
 }
 
 }
+
+namespace web::detail {
+
+namespace {
+
+// The hidden page's frames are handed straight back.
+void dropFrame(void* data, wpe_fdo_shm_exported_buffer* buffer)
+{
+    auto* exportable = static_cast<wpe_view_backend_exportable_fdo*>(*static_cast<void**>(data));
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(exportable);
+}
+
+const wpe_view_backend_exportable_fdo_client dropFrames = { nullptr, nullptr, dropFrame, nullptr, nullptr };
+
+// Text in the fonts the pages use most, Latin and Chinese.
+const char* const WarmUpPage = "<html><head><meta name='viewport' content='width=device-width'></head>"
+                               "<body style='font-family:sans-serif'><p>Cratemill 门店订货</p></body></html>";
+
+}
+
+void WebEngine::warmUp(std::function<void()> ready)
+{
+    if (m_warm) {
+        if (ready)
+            ready();
+        return;
+    }
+    if (ready)
+        m_warmWaiting.push_back(std::move(ready));
+    if (m_warmView)
+        return;
+    // The client data holds the exportable, which only exists once it is made.
+    auto* slot = new void*(nullptr);
+    auto* exportable = wpe_view_backend_exportable_fdo_create(&dropFrames, slot, 375 * 2, 667 * 2);
+    *slot = exportable;
+    auto* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable);
+    auto* viewBackend = webkit_web_view_backend_new(backend,
+        [](gpointer data) {
+            auto* held = static_cast<void**>(data);
+            wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(*held));
+            delete held;
+        },
+        slot);
+    m_warmView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context(), nullptr));
+    wpe_view_backend_dispatch_set_device_scale_factor(backend, 2.0f);
+    wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
+    g_signal_connect(m_warmView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_FINISHED)
+            static_cast<WebEngine*>(data)->warmedUp();
+    }), this);
+    g_signal_connect(m_warmView, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) -> gboolean {
+        static_cast<WebEngine*>(data)->warmedUp();
+        return FALSE;
+    }), this);
+    webkit_web_view_load_html(m_warmView, WarmUpPage, "about:blank");
+}
+
+void WebEngine::warmedUp()
+{
+    if (m_warm)
+        return;
+    m_warm = true;
+    // Hidden from now on: it only keeps the web process for the pages.
+    wpe_view_backend_remove_activity_state(webkit_web_view_backend_get_wpe_backend(webkit_web_view_get_backend(m_warmView)),
+        wpe_view_activity_state_visible);
+    auto waiting = std::move(m_warmWaiting);
+    m_warmWaiting.clear();
+    for (auto& ready : waiting)
+        ready();
+}
+
+}

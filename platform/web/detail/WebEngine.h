@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 typedef struct _GMainContext GMainContext;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace web::detail {
 
@@ -23,13 +25,25 @@ public:
     WebKitWebContext* context();
     GMainContext* mainContext() const { return m_context; }
 
+    // Web thread only: makes the context and a hidden page, which starts the web process (and the
+    // network process) and lays out a little text there, so that the first page the user opens
+    // finds them running; `ready` runs on the web thread once the hidden page has loaded (at once
+    // when it had already).
+    void warmUp(std::function<void()> ready);
+    // Web thread only: the hidden page whose web process the pages share, once warmUp began.
+    WebKitWebView* relatedView() const { return m_warmView; }
+
 private:
     WebEngine();
     void run();
+    void warmedUp();
 
     GMainContext* m_context { nullptr };
     WebKitWebContext* m_webContext { nullptr };
     std::thread::id m_threadId;
+    WebKitWebView* m_warmView { nullptr };
+    bool m_warm { false };
+    std::vector<std::function<void()>> m_warmWaiting;
 };
 
 }
