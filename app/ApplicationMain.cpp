@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -39,6 +40,15 @@ void sayNoDisplay(const std::string& reason)
         "cratemill: no display available (%s); run it under Xvfb (xvfb-run -a tools/run) or with SDL's offscreen driver "
         "(SDL_VIDEODRIVER=offscreen tools/run).\n",
         reason.c_str());
+}
+
+// Pixel buffers of a window's size (a layer drawn at part opacity, decoded pictures) come and go
+// with the frames. glibc maps big blocks of their own and, after the first one is freed, raises
+// that size to the freed block's, so every later buffer stays in the heap once freed: the size
+// stays fixed here, and freed buffers go back to the system.
+void tuneAllocator()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 // The camera, when this machine has one: found now, running only while a screen shows it.
@@ -69,8 +79,9 @@ void warmUpEnginesAfterFirstFrame(const std::shared_ptr<render::WindowHost>& hos
 
 }
 
-std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error)
+std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, bool warmUpEngines)
 {
+    tuneAllocator();
     setUpCamera();
     // The thread that asks for the main loop first is the main thread.
     dispatch::RunLoop::main();
@@ -84,7 +95,8 @@ std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error)
         return nullptr;
     }
     application->host->start();
-    warmUpEnginesAfterFirstFrame(application->host);
+    if (warmUpEngines)
+        warmUpEnginesAfterFirstFrame(application->host);
     return application;
 }
 
@@ -92,6 +104,7 @@ int applicationMain(int, char**)
 {
     // The first frame drawn into a PNG instead of a window (no display needed).
     if (const char* png = std::getenv("CRATEMILL_FIRST_FRAME_PNG"); png && *png) {
+        tuneAllocator();
         setUpCamera();
         auto& loop = dispatch::RunLoop::main();
         registerApplicationScenes();

@@ -23,5 +23,6 @@ struct ApplicationWindow {
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<render::WindowHost> host;
 };
-// Null, with the reason in `error`, when no window can be opened.
-std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error);
+// Null, with the reason in `error`, when no window can be opened. Without `warmUpEngines` the
+// engines load only when a screen needs them (measurements of what the warm-up costs).
+std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, bool warmUpEngines = true);

@@ -5,7 +5,7 @@
 // Also the shared objects mapped at each point, and which engines among them.
 //
 // The window is an X11 window when DISPLAY is set, else SDL's offscreen one. Run from a Release
-// build directory, once per window kind:
+// build directory, once per window kind (--cold: without the engines' warm-up, to see its cost):
 //   SDL_VIDEODRIVER=offscreen bench/startup/cratemill_memory_bench
 //   xvfb-run -a -s '-screen 0 1280x1440x24' bench/startup/cratemill_memory_bench
 
@@ -18,11 +18,14 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/QVHomeTabBarController.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -74,11 +77,36 @@ std::string engines(const std::set<std::string>& objects)
     return found.empty() ? "none" : found;
 }
 
+// The largest resident mappings, grouped by file (anonymous memory as "[anon]").
+void reportMappings()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, current;
+    std::map<std::string, std::pair<long, long>> resident; // name -> (Rss, Private_Dirty) in kB
+    while (std::getline(smaps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+            auto slash = line.find_first_of("/[");
+            current = slash == std::string::npos ? "[anon]" : line.substr(slash);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            resident[current].first += std::strtol(line.c_str() + 4, nullptr, 10);
+        } else if (line.rfind("Private_Dirty:", 0) == 0) {
+            resident[current].second += std::strtol(line.c_str() + 14, nullptr, 10);
+        }
+    }
+    std::vector<std::pair<std::string, std::pair<long, long>>> sorted(resident.begin(), resident.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    for (std::size_t i = 0; i < sorted.size() && i < 20; ++i)
+        std::printf("    %6.1f MiB resident, %6.1f MiB private dirty  %s\n", sorted[i].second.first / 1024.0, sorted[i].second.second / 1024.0,
+            sorted[i].first.c_str());
+}
+
 void report(const char* when)
 {
     auto objects = mappedObjects();
     std::printf("%-34s resident %6.1f MiB  peak %6.1f MiB  shared objects %3zu  (heavy: %s)\n", when, statusMegabytes("VmRSS"),
         statusMegabytes("VmHWM"), objects.size(), engines(objects).c_str());
+    if (std::getenv("CRATEMILL_BENCH_VERBOSE"))
+        reportMappings();
     std::fflush(stdout);
 }
 
@@ -92,8 +120,10 @@ void runFor(double seconds)
 
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    // --cold: the engines are not warmed up after the first frame (what the warm-up costs).
+    bool warmUp = !(argc > 1 && std::string(argv[1]) == "--cold");
     StoreProcess store(StoreProcess::scriptShop);
     if (!store.running()) {
         std::puts("the loopback store did not start");
@@ -108,9 +138,10 @@ int main()
     // A later start: the intro was seen, the login screen comes first.
     QVGlobalData::sharedObj()->setIsShowIntro(false);
 
-    std::printf("window: %s\n", std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? "X11" : "SDL offscreen");
+    std::printf("window: %s, %s\n", std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? "X11" : "SDL offscreen",
+        warmUp ? "the web engine warmed up after the first frame" : "no warm-up");
     std::string error;
-    auto application = launchApplicationWindow(error);
+    auto application = launchApplicationWindow(error, warmUp);
     if (!application) {
         std::printf("no window: %s\n", error.c_str());
         return 1;

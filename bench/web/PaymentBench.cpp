@@ -1,8 +1,9 @@
 // The payment page: milliseconds from the tap on a bill's pay button to the first frame of the
 // payment page in its web view, the application launched as the executable launches it (in SDL's
 // offscreen window) against a loopback store API over HTTPS in a child process:
-//   warm: the web engine was warmed up while the first screens idled (the figure with a goal);
-//   cold: the payment page is the first web page of the process.
+//   warm: the web engine was warmed up after the first frame, as the application does (the
+//         figure with a goal);
+//   cold: no warm-up, the payment page is the first web page of the process.
 // Each run is a fresh process (this program started again with --once warm|cold).
 // Run from a Release build directory: bench/web/cratemill_payment_bench [runs]
 
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,16 +60,12 @@ void runFor(double seconds)
     runUntil([&] { return Clock::now() >= until; }, seconds + 1);
 }
 
-// Warms the web engine up as the application does while its first screen idles, and waits until
-// it is ready.
-bool warmEngine()
+// Waits until the warm-up that the application starts after its first frame is done.
+bool waitForWarmEngine()
 {
-    auto view = web::WebView::create({ 0, 0, 375, 667 });
-    view->loadHTMLString("<html><body></body></html>", "about:blank");
-    bool ready = runUntil([&] { return view->frameCount() > 0 && !view->isLoading(); }, 30);
-    view.reset();
-    runFor(0.2);
-    return ready;
+    std::optional<bool> ready;
+    web::WebView::prepareEngine([&](bool engineReady) { ready = engineReady; });
+    return runUntil([&] { return ready.has_value(); }, 30) && *ready;
 }
 
 // One launch: the milliseconds from the tap to the payment page's first frame; -1 on failure.
@@ -87,7 +85,7 @@ double once(bool warm)
     QVGlobalData::sharedObj()->setIsShowIntro(false);
 
     std::string error;
-    auto application = launchApplicationWindow(error);
+    auto application = launchApplicationWindow(error, warm);
     if (!application) {
         std::fprintf(stderr, "no window: %s\n", error.c_str());
         return -1;
@@ -96,7 +94,7 @@ double once(bool warm)
     auto root = [&] { return window->rootViewController(); };
     if (!runUntil([&] { return application->host->framesDrawn() > 0; }, 30))
         return -1;
-    if (warm && !warmEngine())
+    if (warm && !waitForWarmEngine())
         return -1;
 
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
@@ -132,16 +130,33 @@ double once(bool warm)
         return -1;
     runFor(1.0);
 
+    int framesBefore = application->host->framesDrawn();
     auto tapped = Clock::now();
     card->payBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     std::shared_ptr<QVBillPayController> pay;
+    // With CRATEMILL_BENCH_VERBOSE: when each step was first seen, in milliseconds from the tap.
+    bool verbose = std::getenv("CRATEMILL_BENCH_VERBOSE") != nullptr;
+    std::vector<std::pair<std::string, double>> steps;
+    auto step = [&](const char* name, bool reached) {
+        if (verbose && reached && std::none_of(steps.begin(), steps.end(), [&](const auto& s) { return s.first == name; }))
+            steps.emplace_back(name, msSince(tapped));
+    };
     bool shown = runUntil([&] {
         if (!pay)
             pay = std::dynamic_pointer_cast<QVBillPayController>(::topViewController(root()));
         auto web = pay ? pay->webView() : nullptr;
+        step("page presented", pay != nullptr);
+        step("address asked", pay && pay->m_isExe);
+        step("load requested", web && web->isLoading());
+        step("page's address", web && !web->URL().empty());
+        step("a frame", web && web->frameCount() > 0);
         auto frame = web ? web->layer()->contents() : nullptr;
         return frame && frame->colorAt(frame->pixelWidth() / 2, frame->pixelHeight() - 4) == gfx::Color::fromHex(0x10c060);
     }, 60);
+    for (auto& [name, ms] : steps)
+        std::fprintf(stderr, "  %-16s %7.1f ms\n", name.c_str(), ms);
+    if (verbose)
+        std::fprintf(stderr, "  %d window frames drawn meanwhile\n", application->host->framesDrawn() - framesBefore);
     double ms = shown ? msSince(tapped) : -1;
     application->host->stop();
     std::filesystem::remove_all(home);
