@@ -17,6 +17,7 @@ namespace script {
 
 class UIManager;
 namespace detail {
+class JSBridge;
 class JSThread;
 class Channel;
 struct JSState;
@@ -31,10 +32,9 @@ enum class ConsoleLevel { Log, Warn, Error };
 //
 // Main thread only, except where noted. Handlers run on the main thread.
 //
-// The runtime (JavaScriptCore with the code of this class and the JavaScript thread) is a module
-// of its own, "cratemill_script_runtime", loaded when the first bridge is made (or by
-// prepareRuntime). Code outside the module calls only the virtual and inline functions, which it
-// reaches through the virtual table, not by name.
+// The runtime (JavaScriptCore with the bridge's code, detail::JSBridge, and the JavaScript
+// thread) is a module of its own, "cratemill_script_runtime", loaded when the first bridge is
+// made (or by prepareRuntime); code outside it reaches a bridge only through this class.
 class Bridge : public std::enable_shared_from_this<Bridge> {
 public:
     // The bundle is a file URL ("file:///...") or a plain path to a file. Null when the runtime
@@ -42,31 +42,31 @@ public:
     static std::shared_ptr<Bridge> create(std::string bundleURL, fnd::Value launchOptions = {}, std::string* failure = nullptr);
     // Loads the runtime on a worker, ahead of the first bridge.
     static void prepareRuntime();
-    virtual ~Bridge();
+    virtual ~Bridge() = default;
 
     const std::string& bundleURL() const { return m_bundleURL; }
     const fnd::Value& launchOptions() const { return m_launchOptions; }
 
     // Makes the modules, computes their constants, starts the thread and loads the bundle.
-    virtual void start();
+    virtual void start() = 0;
     // Stops the thread; nothing reaches scripts or handlers afterwards. The destructor does it too.
-    virtual void invalidate();
+    virtual void invalidate() = 0;
     bool isValid() const { return m_valid; }
     // The bundle ran to its end without an error.
     bool isLoaded() const { return m_loaded; }
 
     const std::vector<std::shared_ptr<Module>>& modules() const { return m_modules; }
-    virtual std::shared_ptr<Module> moduleForName(std::string_view name) const;
-    virtual std::shared_ptr<UIManager> uiManager() const;
+    virtual std::shared_ptr<Module> moduleForName(std::string_view name) const = 0;
+    virtual std::shared_ptr<UIManager> uiManager() const = 0;
 
     // Calls globalThis[object][method](...arguments) in the script.
-    virtual void enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments);
+    virtual void enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments) = 0;
     // Reaches the listeners that scripts added with AppEvents.addListener(name, fn).
-    virtual void sendAppEvent(std::string name, fnd::Value body = {});
+    virtual void sendAppEvent(std::string name, fnd::Value body = {}) = 0;
     // An event of a native view built by the UI manager, to the script's handler of that view.
-    virtual void sendViewEvent(int tag, std::string name, fnd::Value body = {});
+    virtual void sendViewEvent(int tag, std::string name, fnd::Value body = {}) = 0;
     // Evaluates script text; the completion gets its value (as a Value through JSON) or the error.
-    virtual void evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion);
+    virtual void evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion) = 0;
 
     void setLoadHandler(std::function<void()> handler) { m_loadHandler = std::move(handler); }
     // Every script error of this bridge, also those reported to the process-wide reporter.
@@ -79,14 +79,14 @@ public:
     static void setErrorReporter(std::function<void(const ScriptError&)>);
 
     // Internal to platform/script: runs a task on the JavaScript thread (any thread).
-    virtual void postToJS(std::function<void(detail::JSState&)> task);
+    virtual void postToJS(std::function<void(detail::JSState&)> task) = 0;
     const std::shared_ptr<detail::Channel>& channel() const { return m_channel; }
     // Internal: what the JavaScript thread asks of the main thread.
-    virtual void reportError(ScriptError);
-    virtual void didLoad();
-    virtual void scheduleTimer(std::int64_t id, double milliseconds, bool repeats);
-    virtual void clearTimer(std::int64_t id);
-    virtual void startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body);
+    virtual void reportError(ScriptError) = 0;
+    virtual void didLoad() = 0;
+    virtual void scheduleTimer(std::int64_t id, double milliseconds, bool repeats) = 0;
+    virtual void clearTimer(std::int64_t id) = 0;
+    virtual void startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body) = 0;
 
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -95,6 +95,7 @@ public:
     static std::shared_ptr<Bridge> make(std::string bundleURL, fnd::Value launchOptions);
 
 private:
+    friend class detail::JSBridge;
     Bridge(std::string bundleURL, fnd::Value launchOptions);
 
     std::string m_bundleURL;

@@ -23,6 +23,7 @@ namespace web {
 namespace detail {
 class Engine;
 class Page;
+class PageControl;
 struct PageState;
 }
 
@@ -128,14 +129,14 @@ private:
     void pageDidFail(const fnd::Error&);
     void showFrame(std::shared_ptr<gfx::Image>);
 
-    void post(std::function<void(detail::Page&)>);
+    void post(std::function<void(detail::PageControl&)>);
     // A load without an engine fails (on the main loop, after the call returns).
-    void postLoad(std::function<void(detail::Page&)>);
+    void postLoad(std::function<void(detail::PageControl&)>);
     fnd::Error engineError() const;
 
     detail::Engine* m_engine { nullptr };
     std::string m_engineFailure;
-    std::shared_ptr<detail::Page> m_page;
+    std::shared_ptr<detail::PageControl> m_page;
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::optional<HostFilter> m_hostFilter;
 

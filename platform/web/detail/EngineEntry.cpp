@@ -12,7 +12,7 @@ class WebKitEngine final : public Engine {
 public:
     void post(std::function<void()> task) override { WebEngine::shared().post(std::move(task)); }
 
-    std::shared_ptr<Page> makePage(std::weak_ptr<WebView> owner) override { return std::make_shared<Page>(std::move(owner)); }
+    std::shared_ptr<PageControl> makePage(std::weak_ptr<WebView> owner) override { return std::make_shared<Page>(std::move(owner)); }
 
     void warmUp(std::function<void()> ready) override
     {

@@ -4,6 +4,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/net/URLRequest.h"
 #include "platform/web/WebView.h"
+#include "platform/web/detail/PageControl.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,33 +34,32 @@ struct FrameSink;
 // Made on the main thread (by the engine, Engine::makePage); every other member function runs on
 // the web thread. Results go to the owning view by tasks posted to the main run loop.
 //
-// Pages live in the web engine's module: the view calls only the virtual functions (and the
-// inline ones), which it reaches through the page's virtual table, not by name.
-class Page : public std::enable_shared_from_this<Page> {
+// Pages live in the web engine's module: the view reaches them only as PageControl.
+class Page : public PageControl, public std::enable_shared_from_this<Page> {
 public:
     explicit Page(std::weak_ptr<WebView> owner) : m_owner(std::move(owner)) { }
-    virtual ~Page();
+    ~Page() override;
 
-    virtual void open(int width, int height, const std::string& userAgent, const gfx::Color& background);
-    virtual void close();
+    void open(int width, int height, const std::string& userAgent, const gfx::Color& background) override;
+    void close() override;
 
     // The URL and header fields of the request are sent. Each load request holds the background-work token until the load ends.
-    virtual void load(const net::URLRequest&, dispatch::BackgroundWork::Token);
-    virtual void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token);
-    virtual void reload(dispatch::BackgroundWork::Token);
-    virtual void stop();
-    virtual void goBack(dispatch::BackgroundWork::Token);
-    virtual void goForward(dispatch::BackgroundWork::Token);
-    virtual void resize(int width, int height);
-    virtual void setBackground(const gfx::Color&);
-    void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
-    virtual void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token);
+    void load(const net::URLRequest&, dispatch::BackgroundWork::Token) override;
+    void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token) override;
+    void reload(dispatch::BackgroundWork::Token) override;
+    void stop() override;
+    void goBack(dispatch::BackgroundWork::Token) override;
+    void goForward(dispatch::BackgroundWork::Token) override;
+    void resize(int width, int height) override;
+    void setBackground(const gfx::Color&) override;
+    void setScalesPageToFit(bool scales) override { m_scalesPageToFit = scales; }
+    void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token) override;
 
     // Input in device pixels.
-    virtual void pointer(bool motionOnly, int x, int y, bool pressed);
-    virtual void axis(int x, int y, double dx, double dy);
-    virtual void key(std::uint32_t keySymbol);
-    virtual void text(const std::string& utf8);
+    void pointer(bool motionOnly, int x, int y, bool pressed) override;
+    void axis(int x, int y, double dx, double dy) override;
+    void key(std::uint32_t keySymbol) override;
+    void text(const std::string& utf8) override;
 
     // Called by the engine's signal handlers.
     void navigationRequested(void* decision, bool newWindow);
