@@ -1,5 +1,6 @@
 #include "account/QVAddressManagerViewModel.h"
 
+#include "core/QVServerNumbers.h"
 #include "net/QVAccountService.h"
 #include "platform/rx/NotificationSignal.h"
 
@@ -127,12 +128,17 @@ std::shared_ptr<QVAddressManagerViewModel::AddCommand> QVAddressManagerViewModel
 void QVAddressManagerViewModel::added(const fnd::Value& form, const fnd::Value& reply)
 {
     auto address = QVBaseViewModel::initWithInfo<QVAddressViewModel>(form);
-    address->setInfoId(reply["infoId"].integerValue());
+    // The new address is saved as the user's default only under the id the server gave it: a
+    // reply with a damaged "infoId" leaves the saved default as it was, and the new address is
+    // the default of this book only, as a choice in the list would be.
+    auto id = QVServerId(reply["infoId"]);
+    address->setInfoId(id.value_or(0));
     makeDefault(address);
     if (!m_addressBook)
         m_addressBook.emplace();
     m_addressBook->push_back(address);
-    saveDefault(address->infoId());
+    if (id)
+        saveDefault(*id);
     announceChange();
 }
 

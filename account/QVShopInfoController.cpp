@@ -67,6 +67,16 @@ void QVShopInfoController::viewWillAppear(bool animated)
         guide->setConstant(covered ? bar->frame().maxY() : 0);
 }
 
+void QVShopInfoController::viewDidAppear(bool animated)
+{
+    QVBaseViewController::viewDidAppear(animated);
+    if (!m_loadHUDPending)
+        return;
+    m_loadHUDPending = false;
+    if (auto window = view()->window())
+        kit::ProgressHUD::showHUDAddedTo(window, true);
+}
+
 void QVShopInfoController::addOwnNavigationBar()
 {
     auto bar = ui::NavigationBar::create({ 0, 0, view()->bounds().width(), OwnBarHeight });
@@ -265,6 +275,7 @@ void QVShopInfoController::bindViewModel()
         auto model = self ? self->viewModel() : nullptr;
         if (!model)
             return;
+        self->m_loadHUDPending = false;
         if (auto window = self->view()->window())
             kit::ProgressHUD::hideHUDForView(window, true);
         if (auto f = self->telTF())
@@ -280,6 +291,7 @@ void QVShopInfoController::bindViewModel()
         auto self = weak.lock();
         if (!self)
             return;
+        self->m_loadHUDPending = false;
         if (auto window = self->view()->window())
             kit::ProgressHUD::hideHUDForView(window, true);
         auto alert = AlertViewManager::initAsAlertWithTitle(std::string("获取商店信息失败"), error.localizedDescription());
@@ -293,8 +305,11 @@ void QVShopInfoController::bindViewModel()
     }));
 
     if (model->type() == QVShopInfoViewModel::TypeReadOnly) {
+        // Loaded from viewDidLoad, before the view is in a window: then the HUD comes with it.
         if (auto window = view()->window())
             kit::ProgressHUD::showHUDAddedTo(window, true);
+        else
+            m_loadHUDPending = true;
         load->execute();
     }
 }

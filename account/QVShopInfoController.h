@@ -86,6 +86,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Shows the loading HUD of the read-only details once the view is in its window.
+    void viewDidAppear(bool animated) override;
     void UI();
     void bindUI();
     void bindViewModel() override;
@@ -113,6 +115,8 @@ private:
     void submitSucceeded();
     void showFailure(const std::string& message);
 
+    // The read-only details load while the view is in no window yet: their HUD waits for it.
+    bool m_loadHUDPending { false };
     std::weak_ptr<ui::TextField> m_shopNameTF;
     std::weak_ptr<ui::TextField> m_contactsTF;
     std::weak_ptr<ui::TextField> m_telTF;

@@ -9,6 +9,7 @@
 #include "platform/kit/CrashReporter.h"
 #include "platform/kit/KeyboardManager.h"
 #include "platform/kit/PushClient.h"
+#include "platform/net/TLSSettings.h"
 #include "platform/rx/Disposable.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -35,6 +36,9 @@ AppDelegate::~AppDelegate()
 
 bool AppDelegate::didFinishLaunchingWithOptions(const fnd::Value& launchOptions)
 {
+    // An authority of the deployment is trusted besides the system's before the first request.
+    if (auto authorities = DeploymentSettings::certificateAuthorityFile(); !authorities.empty())
+        net::TLSSettings::setCertificateAuthorityFile(authorities);
     // The HTTP client counts its running requests itself (net::NetworkActivity); this window has
     // no status bar spinner to switch on.
     startCheckReactScheduler();
@@ -57,7 +61,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const fnd::Value& launchOptions)
     m_window->makeKeyAndVisible();
 
     startPush(launchOptions);
-    ui::Application::sharedApplication()->setApplicationIconBadgeNumber(0);
+    auto application = ui::Application::sharedApplication();
+    application->setApplicationIconBadgeNumber(0);
+    // Whether the desktop can call a number is known before one is tapped.
+    application->lookUpPhoneHandler();
     return true;
 }
 

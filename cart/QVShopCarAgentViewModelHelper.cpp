@@ -1,5 +1,9 @@
 #include "cart/QVShopCarAgentViewModelHelper.h"
 
+#include "core/QVServerNumbers.h"
+
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -36,6 +40,16 @@ const std::vector<fnd::Value>& objects(const fnd::Value& list)
     return list.isArray() ? list.items() : none;
 }
 
+// Every save writes each line's id, goods, quantity and activity back to the server, so a line
+// whose reply damaged one of them would overwrite the stored line: it is left out of the tree
+// (the server keeps it as it is).
+bool isStorableLine(const fnd::Value& element)
+{
+    return QVServerId(element["shopCartGoodId"]) && QVServerId(element["goodsId"])
+        && QVWholeNumberIn(element["amount"], 1, std::numeric_limits<std::int32_t>::max())
+        && (!element.contains("activityId") || QVWholeNumber(element["activityId"]) == 0.0 || QVServerId(element["activityId"]));
+}
+
 std::shared_ptr<QVShopCarActivityViewModel> plainGroup(const std::string& agentCode)
 {
     return QVBaseViewModel::initWithInfo<QVShopCarActivityViewModel>(fnd::Value::dictionary({ { "agentCode", agentCode } }));
@@ -63,7 +77,7 @@ std::vector<std::shared_ptr<QVShopCarAgentViewModel>> QVShopCarAgentViewModelHel
     }
 
     for (auto& element : objects(data["goods"])) {
-        if (!element.isDictionary())
+        if (!element.isDictionary() || !isStorableLine(element))
             continue;
         auto line = QVBaseViewModel::initWithInfo<QVShopCarProductViewModel>(element);
         ActivityMap& map = activities[line->agentCode()];

@@ -14,7 +14,10 @@ public:
     // - suppliers missing from "agents" are dropped with their lines.
     // Suppliers and activities keep the order in which their codes and ids first appear in the
     // reply; a later duplicate replaces the earlier one in its place. A list that is not an array
-    // counts as empty and elements that are not objects are skipped.
+    // counts as empty and elements that are not objects are skipped. A line is left out unless its
+    // "shopCartGoodId" and "goodsId" are positive whole numbers, its "amount" a whole number from 1
+    // to 2^31 - 1 and its "activityId" (when given) a whole number from 0 (numbers, or text that is
+    // only a number): every save writes these back, and damaged ones would overwrite the stored line.
     static std::vector<std::shared_ptr<QVShopCarAgentViewModel>> transformJsonDicToAgents(const fnd::Value& data);
 
     QVShopCarAgentViewModelHelper() = delete;

@@ -297,11 +297,11 @@ void QVFavoritesGoodsesController::startGoodsLoad()
         m_fetchWhenDone = true;
         return;
     }
-    auto refresh = rightRefreshView();
-    if (refresh)
+    if (auto refresh = rightRefreshView())
         refresh->beginRefreshing();
-    // The pull-down view is still closing after the last fetch: fetch without it.
-    if ((!refresh || !refresh->isRefreshing()) && m_currentBrand && !m_currentBrand->empty())
+    // From rest the pull-down view runs its handler, which fetches. While it is still open or
+    // closing after the last fetch it starts nothing: the goods are fetched without it.
+    if (!model->fetchGoodsCMD()->isExecuting() && m_currentBrand && !m_currentBrand->empty())
         fetchGoods(*m_currentBrand);
 }
 

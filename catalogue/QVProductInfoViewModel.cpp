@@ -1,5 +1,6 @@
 #include "catalogue/QVProductInfoViewModel.h"
 
+#include "core/QVServerNumbers.h"
 #include "net/QVGoodsService.h"
 #include "platform/foundation/Error.h"
 #include "platform/kit/Analytics.h"
@@ -124,8 +125,17 @@ void QVProductInfoViewModel::collectStatusChanged(const fnd::Notification& notif
 
 void QVProductInfoViewModel::fillFromDetail(const fnd::Value& data)
 {
-    if (data["goods"].isDictionary())
-        setupWithInfo(data["goods"]);
+    // The ids go into the cart and the favourites: a damaged goods id leaves the goods that was
+    // asked for, and a damaged activity id reads as none.
+    const fnd::Value& goods = data["goods"];
+    if (goods.isDictionary()) {
+        const std::int64_t asked = goodsId();
+        setupWithInfo(goods);
+        if (!QVServerId(goods["goodsId"]))
+            setGoodsId(asked);
+        if (!QVServerId(goods["activityId"]))
+            setActivityId(0);
+    }
     const fnd::Value& act = data["act"];
     if (!act.isDictionary())
         return;
@@ -133,7 +143,7 @@ void QVProductInfoViewModel::fillFromDetail(const fnd::Value& data)
     setActivityRemark(activity->remark().value_or(""));
     setActivityType(activity->activityType().value_or(""));
     setActViewModel(activity);
-    setActivityId(activity->activityId());
+    setActivityId(QVServerId(act["activityId"]).value_or(0));
 }
 
 std::shared_ptr<QVProductInfoViewModel::FetchCommand> QVProductInfoViewModel::fetchProductInfoCMD()

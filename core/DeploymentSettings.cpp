@@ -12,13 +12,14 @@ struct Setting {
     std::string_view variable;
 };
 
-constexpr std::array<Setting, 6> settings { {
+constexpr std::array<Setting, 7> settings { {
     { QVAPIBaseURLKey, "CRATEMILL_API_BASE_URL" },
     { QVPushAppIDKey, "CRATEMILL_PUSH_APP_ID" },
     { QVPushAppKeyKey, "CRATEMILL_PUSH_APP_KEY" },
     { QVAppStoreURLKey, "CRATEMILL_STORE_URL" },
     { QVBetaURLKey, "CRATEMILL_BETA_URL" },
     { QVWebAllowedHostsKey, "CRATEMILL_WEB_ALLOWED_HOSTS" },
+    { QVCertificateAuthorityFileKey, "CRATEMILL_CA_FILE" },
 } };
 
 }
@@ -70,4 +71,9 @@ std::string DeploymentSettings::betaURL()
 std::string DeploymentSettings::webAllowedHosts()
 {
     return valueForKey(QVWebAllowedHostsKey);
+}
+
+std::string DeploymentSettings::certificateAuthorityFile()
+{
+    return valueForKey(QVCertificateAuthorityFileKey);
 }

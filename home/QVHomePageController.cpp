@@ -26,7 +26,6 @@
 #include "ui/UINavigationBar+Appearance.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 CM_DEFINE_CLASS(QVHomePageController)
@@ -47,27 +46,6 @@ std::shared_ptr<QVMsgViewModel> messageModel()
 {
     auto& source = messageModelSource();
     return source ? source() : nullptr;
-}
-
-// An https address with a host: the only web paths from server data that open.
-bool isHttpsURL(std::string_view url)
-{
-    constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size())
-        return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
-            return false;
-    }
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7F)
-            return false;
-    }
-    auto rest = url.substr(scheme.size());
-    auto host = rest.substr(0, rest.find_first_of("/?#"));
-    if (auto at = host.rfind('@'); at != std::string_view::npos)
-        host = host.substr(at + 1);
-    return !host.empty() && host.front() != ':';
 }
 
 }
@@ -415,13 +393,8 @@ void QVHomePageController::openAppViewWithPath(const std::string& path, const st
 
 void QVHomePageController::openWebViewWithUrl(const std::string& url, const std::string&)
 {
-    if (!isHttpsURL(url))
-        return;
-    auto controller = QVMainRouter::initVCWithIdentifier("QVWebViewController", "Common");
-    if (!controller)
-        return;
-    fnd::setValueForKey(*controller, "webUrl", fnd::Value(url));
-    pushHidingTabBar(controller);
+    if (auto controller = QVMainRouter::webScreenForURL(url))
+        pushHidingTabBar(controller);
 }
 
 void QVHomePageController::clickView(const std::shared_ptr<ui::View>&, std::ptrdiff_t, const std::shared_ptr<QVHomePageBannerViewModel>& item)

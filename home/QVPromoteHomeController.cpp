@@ -531,14 +531,8 @@ void QVPromoteHomeController::didClickPageAtIndex(QVPromoteHeadBannerView&, std:
         onJumpPageWithPath(appPath, item->bannerName().value_or(""));
         return;
     }
-    auto webPath = item->webPath().value_or("");
-    if (webPath.empty() || !QVMainRouter::isSecureWebURL(webPath))
-        return;
-    auto web = QVMainRouter::initVCWithIdentifier("QVWebViewController", "Common");
-    if (!web)
-        return;
-    fnd::setValueForKey(*web, "webUrl", fnd::Value(webPath));
-    push(web);
+    if (auto web = QVMainRouter::webScreenForURL(item->webPath().value_or("")))
+        push(web);
 }
 
 void QVPromoteHomeController::onJumpPageWithPath(const std::string& path, const std::string& title)

@@ -2,6 +2,7 @@
 
 #include "core/DeploymentSettings.h"
 #include "platform/foundation/URLEncoding.h"
+#include "platform/foundation/WebAddress.h"
 #include "platform/kit/BannerMessage.h"
 #include "platform/net/URLError.h"
 #include "platform/ui/BarButtonItem.h"
@@ -103,9 +104,9 @@ void QVBillPayController::viewDidLoad()
         if (!self || self->m_closing)
             return;
         auto address = reply["payUrl"].asString().value_or(std::string());
-        auto filter = allowedHosts();
-        if (!address.empty() && web::HostFilter::schemeOf(address) == "https" && filter.allowsHost(web::HostFilter::hostOf(address))) {
-            self->m_payHost = lower(web::HostFilter::hostOf(address));
+        auto parsed = fnd::WebAddress::parse(address);
+        if (parsed && parsed->scheme() == "https" && allowedHosts().allowsHost(parsed->host())) {
+            self->m_payHost = parsed->host();
             self->m_payPageLoaded = false;
             if (auto reload = self->reloadView())
                 reload->setHidden(true);
@@ -250,8 +251,8 @@ void QVBillPayController::acceptResult(const web::NavigationAction& action)
     // Only the payment service's own page, in the main frame over https, reports: the page
     // shown for a link or a script, the address that answered for a server redirect (the view's
     // address has already moved on to the result then; a redirect inside a frame has none).
-    const auto& source = action.isRedirect ? action.redirectedFrom : web->URL();
-    if (web::HostFilter::schemeOf(source) != "https" || lower(web::HostFilter::hostOf(source)) != *m_payHost)
+    auto source = fnd::WebAddress::parse(action.isRedirect ? action.redirectedFrom : web->URL());
+    if (!source || source->scheme() != "https" || source->host() != *m_payHost)
         return;
     auto parameters = resultParameters(action.request.URL);
     auto success = parameters.find("success");

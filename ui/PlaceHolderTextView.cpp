@@ -67,12 +67,24 @@ void PlaceHolderTextView::setText(std::string text)
     textChanged();
 }
 
+void PlaceHolderTextView::setMarkedText(const std::string& text, std::size_t cursor)
+{
+    TextView::setMarkedText(text, cursor);
+    textChanged();
+}
+
+void PlaceHolderTextView::unmarkText()
+{
+    TextView::unmarkText();
+    textChanged();
+}
+
 void PlaceHolderTextView::textChanged()
 {
     if (!m_placeholder || m_placeholder->empty() || !m_placeholderLabel)
         return;
     auto label = m_placeholderLabel;
-    double alpha = text().empty() ? 1 : 0;
+    double alpha = text().empty() && markedText().empty() ? 1 : 0;
     View::animate(HintAnimationDuration, [label, alpha] { label->setAlpha(alpha); });
 }
 

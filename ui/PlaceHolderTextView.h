@@ -33,10 +33,14 @@ public:
 
     // Sets the text, then shows or hides the hint.
     void setText(std::string) override;
+    // An input method's composition hides the hint as text does.
+    void setMarkedText(const std::string&, std::size_t cursor) override;
+    void unmarkText() override;
     void setTextContainerInset(const gfx::EdgeInsets&) override;
     void layoutSubviews() override;
 
-    // Fades the hint in while this view's text is empty, out otherwise; nothing without a hint.
+    // Fades the hint in while this view's text (and composition) is empty, out otherwise;
+    // nothing without a hint.
     void textChanged();
 
 protected:

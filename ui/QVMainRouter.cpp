@@ -9,10 +9,12 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Properties.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/WebAddress.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/web/HostFilter.h"
 #include "ui/AlertViewManager.h"
 #include "ui/QVHelper.h"
 #include "ui/UIViewController+Utils.h"
@@ -285,34 +287,42 @@ void QVMainRouter::fromHomeToPath(std::string_view path)
 
 bool QVMainRouter::isSecureWebURL(std::string_view url)
 {
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f)
+            return false;
+    }
+    // Written out as "https://" and a host: the shortened forms the URL Standard also reads
+    // ("https:host", "https:///host") are not taken from server data.
     constexpr std::string_view https = "https://";
-    if (url.size() <= https.size())
+    if (url.size() <= https.size() || url[https.size()] == '/' || url[https.size()] == '\\')
         return false;
     for (std::size_t i = 0; i < https.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(url[i])) != https[i])
             return false;
     }
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f)
-            return false;
+    auto address = fnd::WebAddress::parse(url);
+    return address && address->scheme() == "https" && !address->host().empty();
+}
+
+std::shared_ptr<ui::ViewController> QVMainRouter::webScreenForURL(const std::string& url)
+{
+    if (!isSecureWebURL(url))
+        return nullptr;
+    if (!web::HostFilter::parse(DeploymentSettings::webAllowedHosts()).allowsURL(url)) {
+        ui::Application::sharedApplication()->openURL(url);
+        return nullptr;
     }
-    auto rest = url.substr(https.size());
-    auto hostEnd = rest.find_first_of("/?#");
-    auto authority = rest.substr(0, hostEnd);
-    if (auto at = authority.rfind('@'); at != std::string_view::npos)
-        authority = authority.substr(at + 1);
-    auto host = authority.substr(0, authority.find(':'));
-    return !host.empty();
+    auto controller = initVCWithIdentifier("QVWebViewController", "Common");
+    if (controller)
+        fnd::setValueForKey(*controller, "webUrl", url);
+    return controller;
 }
 
 void QVMainRouter::fromHomeToWeb(const std::string& url)
 {
-    if (!isSecureWebURL(url))
-        return;
-    auto controller = initVCWithIdentifier("QVWebViewController", "Common");
+    auto controller = webScreenForURL(url);
     if (!controller)
         return;
-    fnd::setValueForKey(*controller, "webUrl", url);
     controller->setHidesBottomBarWhenPushed(true);
     toRootThenShowController(controller);
 }

@@ -88,11 +88,17 @@ public:
     std::shared_ptr<ui::NavigationController> toHomeNavigationController();
 
     void fromHomeToPath(std::string_view path);
-    // Opens the web page screen on the URL from the home tab. Only an https URL with a host is
-    // opened; anything else is ignored.
+    // Opens a web address from the home tab as webScreenForURL has it: the web page screen for a
+    // listed host; the system's browser for other https addresses; nothing for anything else.
     void fromHomeToWeb(const std::string& url);
-    // Whether the text is an https URL with a host, without blanks or control characters.
+    // Whether the text is "https://" and a host (read as fnd::WebAddress reads it), without
+    // blanks or control characters.
     static bool isSecureWebURL(std::string_view url);
+    // Where a web address from server data leads. An https address of a host the web page screen
+    // may show (the deployment's web hosts) gives that screen, made and given the address, for
+    // the caller to push; another https address opens in the system's browser and gives null, so
+    // that no empty screen is pushed; anything else gives null.
+    static std::shared_ptr<ui::ViewController> webScreenForURL(const std::string& url);
 
     // The store page that the version alert offers: the store in production (hostEnv 2), else the
     // beta-distribution page.

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/RunLoop.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace dispatch {
@@ -29,11 +30,11 @@ void BackgroundWork::begin()
     s_pending.fetch_add(1);
 }
 
-void BackgroundWork::end()
+void BackgroundWork::end(std::size_t ended)
 {
     // Never wrap below zero on an unbalanced end().
     std::size_t count = s_pending.load();
-    while (count > 0 && !s_pending.compare_exchange_weak(count, count - 1)) { }
+    while (count > 0 && !s_pending.compare_exchange_weak(count, count - std::min(count, ended))) { }
     // A loop waiting for this work re-checks whether it may move time on.
     if (auto* loop = RunLoop::existing())
         loop->wake();

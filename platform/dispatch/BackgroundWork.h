@@ -26,9 +26,9 @@ public:
     };
 
     static Token hold();
-    // The same, by hand: every begin() needs exactly one end().
+    // The same, by hand: every begin() needs exactly one end(); end(n) ends n units at once.
     static void begin();
-    static void end();
+    static void end(std::size_t count = 1);
     static std::size_t pending();
 };
 

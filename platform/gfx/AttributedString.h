@@ -13,12 +13,12 @@ namespace gfx {
 
 // What a run of text looks like; unset fields fall back to the drawing's defaults.
 struct TextAttributes {
-    std::optional<Font> font;
-    std::optional<Color> color;
-    std::optional<Color> backgroundColor;
+    std::optional<Font> font {};
+    std::optional<Color> color {};
+    std::optional<Color> backgroundColor {};
     bool strikethrough { false };
     // The strikethrough line's colour; the text colour when unset.
-    std::optional<Color> strikethroughColor;
+    std::optional<Color> strikethroughColor {};
     bool underline { false };
 
     // `over`'s set fields replace these; its flags are or-ed in.

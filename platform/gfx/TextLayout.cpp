@@ -3,9 +3,12 @@
 #include "platform/gfx/PangoSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace gfx {
 
@@ -91,6 +94,44 @@ std::vector<LineBox> lineBoxes(PangoLayout* layout)
     return boxes;
 }
 
+// Text beyond this many bytes is never laid out: a screenful of the smallest text holds far
+// less, and laying out a megabyte of text takes seconds.
+constexpr std::size_t maxLaidOutBytes = 16 * 1024;
+// A layout that shows a limited number of lines (or a limited height) lays out a prefix of
+// this many bytes first, and a four times longer one while the shown lines could still change.
+constexpr std::size_t firstPrefixBytes = 1024;
+// Pango's word wrapping takes time quadratic in the length of a word wider than the line; text
+// with a run this long that cannot break (no language has such words) wraps at any character.
+constexpr int longestWrappedWord = 256;
+
+// The longest prefix of at most `bytes` bytes that ends between two UTF-8 sequences.
+std::size_t prefixLength(std::string_view text, std::size_t bytes)
+{
+    if (bytes >= text.size())
+        return text.size();
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return bytes;
+}
+
+bool hasUnbreakableRun(std::string_view text)
+{
+    glong chars = g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
+    if (chars <= longestWrappedWord)
+        return false;
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(chars) + 1);
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(), attrs.data(),
+        static_cast<int>(attrs.size()));
+    glong lastBreak = 0;
+    for (glong i = 1; i < chars; ++i) {
+        if (attrs[static_cast<std::size_t>(i)].is_line_break)
+            lastBreak = i;
+        else if (i - lastBreak > longestWrappedWord)
+            return true;
+    }
+    return false;
+}
+
 // Line and paragraph separators become spaces of the same byte length, so that the rest of
 // the text runs on in the last shown line and its attributes keep their byte ranges.
 std::string joinParagraphs(std::string text, std::size_t from)
@@ -122,6 +163,7 @@ TextLayout::~TextLayout()
 
 TextLayout::TextLayout(TextLayout&& o) noexcept
     : m_layout(std::exchange(o.m_layout, nullptr))
+    , m_textLength(o.m_textLength)
     , m_exactSize(o.m_exactSize)
     , m_lineCount(o.m_lineCount)
     , m_truncated(o.m_truncated)
@@ -135,6 +177,7 @@ TextLayout& TextLayout::operator=(TextLayout&& o) noexcept
         if (m_layout)
             g_object_unref(m_layout);
         m_layout = std::exchange(o.m_layout, nullptr);
+        m_textLength = o.m_textLength;
         m_exactSize = o.m_exactSize;
         m_lineCount = o.m_lineCount;
         m_truncated = o.m_truncated;
@@ -151,13 +194,12 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     pango_font_description_free(desc);
     if (text.isEmpty())
         return;
+    m_textLength = text.length();
 
     ParagraphStyle style = text.paragraphStyle().value_or(options.paragraph);
     bool hasWidth = std::isfinite(options.maxWidth) && options.maxWidth > 0;
-    if (hasWidth) {
+    if (hasWidth)
         pango_layout_set_width(m_layout, pangoUnits(options.maxWidth));
-        pango_layout_set_wrap(m_layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
-    }
     switch (style.alignment) {
     case TextAlignment::Center: pango_layout_set_alignment(m_layout, PANGO_ALIGN_CENTER); break;
     case TextAlignment::Right: pango_layout_set_alignment(m_layout, PANGO_ALIGN_RIGHT); break;
@@ -166,33 +208,55 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     }
     pango_layout_set_auto_dir(m_layout, FALSE);
 
-    PangoAttrList* attrs = attributesFor(text, options);
-    pango_layout_set_text(m_layout, text.string().data(), static_cast<int>(text.length()));
-    pango_layout_set_attributes(m_layout, attrs);
-    if (style.lineSpacing > 0) {
-        // A text of n bytes has at most n + 1 lines, so at most n spacings. Only a spacing
-        // beyond that bound costs counting the real lines (spacing does not move the breaks).
-        double bound = maxLayoutPoints / double(text.length());
-        if (style.lineSpacing > bound)
-            bound = maxLayoutPoints / std::max(1, pango_layout_get_line_count(m_layout) - 1);
-        pango_layout_set_spacing(m_layout, pangoUnits(style.lineSpacing, bound));
-    }
+    const std::string& whole = text.string();
+    const std::size_t limit = prefixLength(whole, maxLaidOutBytes);
+    const bool boundedLines = options.maxLines > 0 || (std::isfinite(options.maxHeight) && options.maxHeight > 0);
+    std::size_t length = boundedLines ? prefixLength(whole, std::min(limit, firstPrefixBytes)) : limit;
 
-    std::vector<LineBox> boxes = lineBoxes(m_layout);
-    int total = static_cast<int>(boxes.size());
-    int keep = options.maxLines > 0 ? std::min(total, options.maxLines) : total;
-    if (std::isfinite(options.maxHeight) && options.maxHeight > 0) {
-        int fitting = 0;
-        while (fitting < keep && boxes[fitting].bottom <= options.maxHeight + 1e-6)
-            ++fitting;
-        keep = std::max(1, fitting);
+    PangoAttrList* attrs = attributesFor(text, options);
+    std::vector<LineBox> boxes;
+    int total = 0;
+    int keep = 0;
+    for (;;) {
+        std::string_view shown(whole.data(), length);
+        if (hasWidth) {
+            bool byCharacter = style.lineBreakMode == LineBreakMode::CharWrap || hasUnbreakableRun(shown);
+            pango_layout_set_wrap(m_layout, byCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        }
+        pango_layout_set_text(m_layout, shown.data(), static_cast<int>(shown.size()));
+        pango_layout_set_attributes(m_layout, attrs);
+        if (style.lineSpacing > 0) {
+            // A text of n bytes has at most n + 1 lines, so at most n spacings. Only a spacing
+            // beyond that bound costs counting the real lines (spacing does not move the breaks).
+            double bound = maxLayoutPoints / double(shown.size());
+            if (style.lineSpacing > bound)
+                bound = maxLayoutPoints / std::max(1, pango_layout_get_line_count(m_layout) - 1);
+            pango_layout_set_spacing(m_layout, pangoUnits(style.lineSpacing, bound));
+        }
+
+        boxes = lineBoxes(m_layout);
+        total = static_cast<int>(boxes.size());
+        keep = options.maxLines > 0 ? std::min(total, options.maxLines) : total;
+        if (std::isfinite(options.maxHeight) && options.maxHeight > 0) {
+            int fitting = 0;
+            while (fitting < keep && boxes[fitting].bottom <= options.maxHeight + 1e-6)
+                ++fitting;
+            keep = std::max(1, fitting);
+        }
+        // Lines break greedily: with two more lines after the shown ones, the rest of the text
+        // can no longer move a break among them.
+        if (length >= limit || total > keep + 1)
+            break;
+        length = prefixLength(whole, std::min(limit, length * 4));
     }
+    if (length < whole.size())
+        m_truncated = true;
 
     if (keep < total) {
         m_truncated = true;
         if (hasWidth && isTruncating(style.lineBreakMode)) {
             PangoLayoutLine* last = pango_layout_get_line_readonly(m_layout, keep - 1);
-            std::string joined = joinParagraphs(text.string(), static_cast<std::size_t>(last->start_index));
+            std::string joined = joinParagraphs(whole.substr(0, length), static_cast<std::size_t>(last->start_index));
             pango_layout_set_text(m_layout, joined.data(), static_cast<int>(joined.size()));
             pango_layout_set_attributes(m_layout, attrs);
             pango_layout_set_ellipsize(m_layout,
@@ -229,6 +293,31 @@ double TextLayout::firstBaseline() const
     if (!m_layout || m_lineCount == 0)
         return 0;
     return pango_layout_get_baseline(m_layout) / double(PANGO_SCALE);
+}
+
+Rect TextLayout::caretRect(std::size_t index) const
+{
+    if (!m_layout)
+        return {};
+    int at = static_cast<int>(std::min(index, m_textLength));
+    // The text of a truncated layout may have been joined: stay inside what it holds.
+    at = std::min(at, static_cast<int>(std::strlen(pango_layout_get_text(m_layout))));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_layout, at, &strong, nullptr);
+    return { strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE) };
+}
+
+std::size_t TextLayout::indexAtPoint(Point p) const
+{
+    if (!m_layout || m_textLength == 0)
+        return 0;
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(m_layout, pangoUnits(std::max(0.0, p.x)), pangoUnits(std::max(0.0, p.y)), &index, &trailing);
+    const char* text = pango_layout_get_text(m_layout);
+    const char* at = text + index;
+    for (; trailing > 0 && *at; --trailing)
+        at = g_utf8_next_char(at);
+    return static_cast<std::size_t>(at - text);
 }
 
 void TextLayout::drawInCairo(cairo_t* cr, Point origin) const

@@ -5,6 +5,7 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ParagraphStyle.h"
 #include "platform/gfx/Point.h"
+#include "platform/gfx/Rect.h"
 #include "platform/gfx/Size.h"
 
 #include <cairo.h>
@@ -30,7 +31,9 @@ struct TextLayoutOptions {
 
 // Laid-out text: the one engine that measures and draws, so that a measured size is exactly
 // the space the drawing takes. Positions are in points from the layout's top-left corner;
-// the layout is independent of the scale it is drawn at.
+// the layout is independent of the scale it is drawn at. At most the first 16 KiB of a text are
+// laid out (the rest is cut and the layout reads as truncated), and a layout of limited lines or
+// height lays out little more of the text than those lines show.
 class TextLayout {
 public:
     TextLayout(const AttributedString&, const TextLayoutOptions& = {});
@@ -55,6 +58,13 @@ public:
     // Distance from the top to the first line's baseline.
     double firstBaseline() const;
 
+    // Where a caret before the byte `index` of the text stands: a rectangle of no width, as tall
+    // as its line (the font's line for an empty text). An index past the end gives the end.
+    Rect caretRect(std::size_t index) const;
+    // The byte index of the character boundary nearest to the point (both from the layout's
+    // top-left corner).
+    std::size_t indexAtPoint(Point) const;
+
     // Draws with the context's current transform, the layout's top-left at `origin`. Painter
     // wraps this with its alpha and blend mode.
     void drawInCairo(cairo_t*, Point origin) const;
@@ -63,6 +73,7 @@ private:
     void build(const AttributedString&, const TextLayoutOptions&);
 
     PangoLayout* m_layout { nullptr };
+    std::size_t m_textLength { 0 };
     Size m_exactSize;
     int m_lineCount { 0 };
     bool m_truncated { false };

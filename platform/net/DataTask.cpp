@@ -1,6 +1,5 @@
 #include "platform/net/DataTask.h"
 
-#include "platform/dispatch/BackgroundWork.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/net/URLError.h"
 #include "platform/net/detail/Interfaces.h"
@@ -111,13 +110,12 @@ void DataTask::start(detail::TransferSpec spec, ResponseSerializer serializer, S
     m_counted = true;
     NetworkActivity::shared().incrementRunningRequestCount();
 
-    // The engine holds the task until its transfer has ended; the count of background work keeps
-    // a virtual clock from jumping past a reply that is on its way.
+    // The engine holds the task until its transfer has ended and hands the outcome to the main
+    // loop; it counts the transfer as background work meanwhile, which keeps a virtual clock from
+    // jumping past a reply that is on its way.
     auto self = shared_from_this();
-    auto work = dispatch::BackgroundWork::hold();
-    m_transferId = detail::TransferEngine::shared().start(std::move(spec), [self, work](detail::TransferResult result) mutable {
-        dispatch::RunLoop::main().post([self, result = std::move(result)]() mutable { self->transferEnded(std::move(result)); });
-        work.release();
+    m_transferId = detail::TransferEngine::shared().start(std::move(spec), [self](detail::TransferResult result) {
+        self->transferEnded(std::move(result));
     });
     scheduleTimeout();
 }

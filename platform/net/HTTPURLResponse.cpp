@@ -7,9 +7,9 @@ namespace net {
 
 bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
+    // Header names are ASCII tokens.
+    auto lower = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) < lower(y); });
 }
 
 std::shared_ptr<HTTPURLResponse> HTTPURLResponse::create(std::string URL, int statusCode, HTTPHeaderFields headers)

@@ -132,7 +132,14 @@ void SessionManager::setTimeoutInterval(dispatch::TimeInterval interval)
 
 std::optional<std::string> SessionManager::URLForPath(std::string_view path) const
 {
-    return detail::resolveURL(m_baseURL, path);
+    constexpr std::size_t MaxRemembered = 256;
+    std::lock_guard lock(m_resolvedLock);
+    auto it = m_resolved.find(std::string(path));
+    if (it != m_resolved.end())
+        return it->second;
+    if (m_resolved.size() >= MaxRemembered)
+        m_resolved.clear();
+    return m_resolved.emplace(std::string(path), detail::resolveURL(m_baseURL, path)).first->second;
 }
 
 HTTPHeaderFields SessionManager::mergedHeaders(const HTTPHeaderFields& request) const

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace net {
@@ -115,6 +117,9 @@ private:
     HTTPHeaderFields m_headers;
     dispatch::TimeInterval m_timeoutInterval { 60 };
     mutable std::vector<std::weak_ptr<DataTask>> m_tasks;
+    // Paths resolved against the base URL: a session asks for the same few paths again and again.
+    mutable std::mutex m_resolvedLock;
+    mutable std::unordered_map<std::string, std::optional<std::string>> m_resolved;
 };
 
 }

@@ -55,6 +55,48 @@ ui::KeyPress::Key keyFor(SDL_Keycode key)
     }
 }
 
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that starts none.
+std::size_t sequenceLength(unsigned char c)
+{
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+        return 2;
+    if ((c & 0xF0) == 0xE0)
+        return 3;
+    if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Takes the whole characters from the front of `pending`, leaving an unfinished last one there;
+// bytes that cannot be part of a character are dropped.
+std::string takeWholeCharacters(std::string& pending)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < pending.size()) {
+        std::size_t length = sequenceLength(static_cast<unsigned char>(pending[i]));
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t have = 1;
+        while (have < length && i + have < pending.size() && (static_cast<unsigned char>(pending[i + have]) & 0xC0) == 0x80)
+            ++have;
+        if (have == length) {
+            out.append(pending, i, length);
+            i += length;
+        } else if (i + have == pending.size()) {
+            break; // its end comes with the next event
+        } else {
+            i += have; // cut short by something else: dropped
+        }
+    }
+    pending.erase(0, i);
+    return out;
+}
+
 }
 
 std::string WindowHost::lastError() { return errorText(); }
@@ -82,13 +124,15 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     // memory on X11), never a GL texture, so that no GL driver is loaded (software GL alone would
     // take tens of megabytes and a good part of the start).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    // Long compositions come whole, in SDL_TEXTEDITING_EXT.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!sdl) {
         errorText() = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_StartTextInput();
     ui::Pasteboard::generalPasteboard().setStore({
         [] {
             std::optional<std::string> text;
@@ -105,10 +149,10 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     std::shared_ptr<WindowHost> host(new WindowHost());
     host->m_window = std::move(window);
     host->m_sdlWindow = sdl;
-    int actualW = w, actualH = h;
-    SDL_GetWindowSize(sdl, &actualW, &actualH);
-    host->m_pixelsPerPoint = actualW > 0 ? actualW / screen.width() : fit;
     host->m_canvas = gfx::Canvas::create(screen.size, scale);
+    // SDL starts with text input on; it runs only while an input edits.
+    host->m_textInputOn = SDL_IsTextInputActive();
+    host->syncTextInput();
     return host;
 }
 
@@ -159,17 +203,100 @@ void WindowHost::tick()
     renderIfNeeded();
 }
 
+gfx::Rect WindowHost::contentRect() const
+{
+    gfx::Rect screen = ui::Screen::mainScreen().bounds();
+    int w = 0, h = 0;
+    if (m_sdlWindow)
+        SDL_GetWindowSize(m_sdlWindow, &w, &h);
+    if (w <= 0 || h <= 0)
+        return { 0, 0, screen.width() * 2, screen.height() * 2 };
+    double k = std::min(w / screen.width(), h / screen.height());
+    double cw = screen.width() * k, ch = screen.height() * k;
+    return { std::floor((w - cw) / 2), std::floor((h - ch) / 2), cw, ch };
+}
+
+double WindowHost::pixelsPerPoint() const { return contentRect().width() / ui::Screen::mainScreen().bounds().width(); }
+
 gfx::Point WindowHost::pointForWindowPixel(int x, int y) const
 {
-    return { x / m_pixelsPerPoint, y / m_pixelsPerPoint };
+    gfx::Rect content = contentRect();
+    double k = pixelsPerPoint();
+    return { (x - content.x()) / k, (y - content.y()) / k };
+}
+
+gfx::Rect WindowHost::windowPixelsForRect(const gfx::Rect& points) const
+{
+    gfx::Rect content = contentRect();
+    double k = pixelsPerPoint();
+    return { content.x() + points.x() * k, content.y() + points.y() * k, points.width() * k, points.height() * k };
 }
 
 bool WindowHost::pumpEvents()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
         handleEvent(event);
+        if (event.type == SDL_TEXTEDITING_EXT)
+            SDL_free(event.editExt.text);
+    }
+    syncTextInput();
     return !m_closeRequested;
+}
+
+void WindowHost::syncTextInput()
+{
+    auto responder = m_window->firstResponder();
+    if (responder && !responder->acceptsTextInput())
+        responder.reset();
+    // Another input takes over: the input method starts afresh for it.
+    if (m_textInputOn && (!responder || responder != m_textResponder.lock())) {
+        SDL_StopTextInput();
+        m_textInputOn = false;
+    }
+    m_textResponder = responder;
+    if (!responder) {
+        m_pendingText.clear();
+        m_textInputRect = {};
+        return;
+    }
+    if (!m_textInputOn) {
+        m_pendingText.clear();
+        m_textInputRect = {};
+        SDL_StartTextInput();
+        m_textInputOn = true;
+    }
+    auto caret = responder->caretRectInWindow();
+    if (!caret)
+        return;
+    gfx::Rect pixels = windowPixelsForRect(*caret);
+    gfx::Rect rect { std::floor(pixels.x()), std::floor(pixels.y()), std::max(1.0, std::ceil(pixels.width())), std::ceil(pixels.height()) };
+    if (rect == m_textInputRect)
+        return;
+    m_textInputRect = rect;
+    SDL_Rect sdlRect { int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()) };
+    SDL_SetTextInputRect(&sdlRect);
+}
+
+void WindowHost::deliverText(const char* bytes)
+{
+    m_pendingText += bytes;
+    std::string whole = takeWholeCharacters(m_pendingText);
+    if (whole.empty())
+        return;
+    if (auto responder = m_window->firstResponder())
+        responder->insertText(whole);
+}
+
+void WindowHost::setMarkedText(const std::string& text, int cursor)
+{
+    auto responder = m_window->firstResponder();
+    if (!responder)
+        return;
+    if (text.empty())
+        responder->unmarkText();
+    else
+        responder->setMarkedText(text, static_cast<std::size_t>(std::max(0, cursor)));
 }
 
 void WindowHost::handleEvent(const SDL_Event& event)
@@ -213,8 +340,13 @@ void WindowHost::handleEvent(const SDL_Event& event)
         break;
     }
     case SDL_TEXTINPUT:
-        if (auto responder = window->firstResponder())
-            responder->insertText(event.text.text);
+        deliverText(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        setMarkedText(event.edit.text, event.edit.start);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        setMarkedText(event.editExt.text ? event.editExt.text : "", event.editExt.start);
         break;
     case SDL_KEYDOWN: {
         auto responder = window->firstResponder();
@@ -261,13 +393,15 @@ bool WindowHost::renderIfNeeded()
     SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
     if (!target)
         return true;
+    gfx::Rect content = contentRect();
     cairo_surface_t* source = m_canvas->surface();
     cairo_surface_flush(source);
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
         cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
         cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_ARGB8888);
     if (frame) {
-        SDL_Rect dest { 0, 0, target->w, target->h };
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        SDL_Rect dest { int(content.x()), int(content.y()), int(std::lround(content.width())), int(std::lround(content.height())) };
         SDL_BlitScaled(frame, nullptr, target, &dest);
         SDL_FreeSurface(frame);
         SDL_UpdateWindowSurface(m_sdlWindow);

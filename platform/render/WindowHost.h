@@ -19,6 +19,18 @@ namespace render {
 // pointer, keys and text to the first responder. A frame timer on the main run loop (60 a
 // second) reads SDL's events and draws the window when it changed. Under SDL's offscreen
 // driver (SDL_VIDEODRIVER=offscreen) it runs without a display.
+//
+// The window may be resized: the screen is drawn as large as fits, centred, with black bars
+// beside it, and input is mapped through the same rectangle (contentRect), so that a click
+// lands where it is seen.
+//
+// Text: the system's text input (and with it the input method) runs only while the first
+// responder takes text (Responder::acceptsTextInput), restarted when another input takes
+// over, and its rectangle, where the input method puts its candidate window, follows the
+// caret. Committed text (SDL_TEXTINPUT: at most 31 bytes an event, so a long commit comes in
+// several, and a character may be split between two) reaches the first responder as whole
+// characters; an input method's composition (SDL_TEXTEDITING, or SDL_TEXTEDITING_EXT for long
+// ones) becomes its marked text, and an empty composition ends it.
 class WindowHost : public std::enable_shared_from_this<WindowHost> {
 public:
     // nullptr (with the reason in lastError()) when SDL's video cannot start.
@@ -29,6 +41,7 @@ public:
     WindowHost& operator=(const WindowHost&) = delete;
 
     const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    SDL_Window* sdlWindow() const { return m_sdlWindow; }
 
     // Starts the frame timer.
     void start();
@@ -38,8 +51,15 @@ public:
 
     // Handles the SDL events waiting now; false once the window was asked to close.
     bool pumpEvents();
-    // Handles one event (also for tests that build events themselves).
+    // Handles one event (also for tests that build events themselves). The text of an
+    // SDL_TEXTEDITING_EXT event stays the caller's to free.
     void handleEvent(const SDL_Event&);
+    // Starts or stops the system's text input for the first responder and places its
+    // rectangle at the caret; pumpEvents and the frame timer call it.
+    void syncTextInput();
+    bool isTextInputActive() const { return m_textInputOn; }
+    // The caret's rectangle last handed to SDL, in window pixels (empty while text input is off).
+    const gfx::Rect& textInputRect() const { return m_textInputRect; }
     // Draws and shows a frame when the tree changed; returns whether it did.
     bool renderIfNeeded();
     int framesDrawn() const { return m_framesDrawn; }
@@ -47,9 +67,12 @@ public:
     // The last frame, at 2 pixels per point.
     const std::shared_ptr<gfx::Canvas>& canvas() const { return m_canvas; }
 
-    // Window pixels per point (2 unless scaled down to fit the display).
-    double pixelsPerPoint() const { return m_pixelsPerPoint; }
+    // Where the screen is drawn in the window, in window pixels, and how many of them a point
+    // takes (2 unless scaled down to fit the display or resized).
+    gfx::Rect contentRect() const;
+    double pixelsPerPoint() const;
     gfx::Point pointForWindowPixel(int x, int y) const;
+    gfx::Rect windowPixelsForRect(const gfx::Rect& points) const;
 
     // The wheel's lines turned into points of scrolling.
     static constexpr double PointsPerWheelStep = 40;
@@ -57,18 +80,25 @@ public:
 private:
     WindowHost() = default;
     void tick();
+    void deliverText(const char* bytes);
+    void setMarkedText(const std::string& text, int cursor);
 
     std::shared_ptr<ui::Window> m_window;
     SDL_Window* m_sdlWindow { nullptr };
     std::shared_ptr<gfx::Canvas> m_canvas;
     std::shared_ptr<ui::Touch> m_touch;
     dispatch::TimerId m_timer { 0 };
-    double m_pixelsPerPoint { 2 };
     int m_framesDrawn { 0 };
     bool m_forceRedraw { true };
     // The keyboard as the last frame showed it (hidden: an empty frame).
     gfx::Rect m_keyboardDrawn;
     bool m_closeRequested { false };
+    // Text input: whether SDL's runs, for which responder, and the bytes of a character whose
+    // end has not come yet.
+    bool m_textInputOn { true };
+    std::weak_ptr<ui::Responder> m_textResponder;
+    gfx::Rect m_textInputRect;
+    std::string m_pendingText;
 };
 
 }

@@ -22,7 +22,7 @@ public:
     Property(const Property&) = delete;
     Property& operator=(const Property&) = delete;
 
-    T get() const { return std::any_cast<T>(m_core.get()); }
+    T get() const { return m_core.getAs<T>(); }
     void set(T value)
     {
         m_core.set(std::any(std::move(value)), [](const std::any& old, const std::any& now) {

@@ -121,20 +121,30 @@ public:
         return m_any.subscribe(detail::forwardTo(subscriber.core()));
     }
 
-    // Transforming values.
+    // Transforming values. map and filter are lifted operators (see AnySignal::lift): a run of
+    // them shares one subscription below it and hands values on by plain calls.
     template<class F, class U = std::decay_t<std::invoke_result_t<F, const T&>>>
     Signal<U> map(F f) const
     {
-        return Signal<U>(m_any.map([f = std::move(f)](const std::any& v) { return std::any(U(f(detail::unwrap<T>(v)))); }));
+        return Signal<U>(m_any.lift([f = std::move(f)](detail::AnySignal::Downstream downstream) -> detail::AnySignal::Next {
+            return [downstream = std::move(downstream), f](const std::any& v) { downstream.send(std::any(U(f(detail::unwrap<T>(v))))); };
+        }));
     }
     template<class U>
     Signal<U> mapReplace(U value) const
     {
         return Signal<U>(m_any.map([value = std::move(value)](const std::any&) { return std::any(value); }));
     }
-    Signal filter(std::function<bool(const T&)> predicate) const
+    template<class P>
+        requires std::is_invocable_r_v<bool, P, const T&>
+    Signal filter(P predicate) const
     {
-        return Signal(m_any.filter([p = std::move(predicate)](const std::any& v) { return p(detail::unwrap<T>(v)); }));
+        return Signal(m_any.lift([p = std::move(predicate)](detail::AnySignal::Downstream downstream) -> detail::AnySignal::Next {
+            return [downstream = std::move(downstream), p](const std::any& v) {
+                if (p(detail::unwrap<T>(v)))
+                    downstream.send(v);
+            };
+        }));
     }
     // Subscribes to the Signal made for each value at once; ends when this Signal and every made
     // Signal have completed, or with the first error.

@@ -1,10 +1,14 @@
 #include "platform/ui/Application.h"
 
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -63,7 +67,7 @@ bool hasControlCharacters(const std::string& s)
     return std::any_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
-bool isRecordedScheme(const std::string& scheme) { return scheme == "tel" || scheme == "telprompt" || scheme == "app-settings"; }
+bool isPhoneScheme(const std::string& scheme) { return scheme == "tel" || scheme == "telprompt"; }
 bool isWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 bool programExists(const std::string& program)
@@ -85,6 +89,63 @@ bool programExists(const std::string& program)
     return false;
 }
 
+// Starts the opener on the URL, one argument and no shell, and reaps it when it exits without
+// anyone waiting for it. The URL starts with its scheme, so it cannot be read as an option.
+bool startOpener(std::string program, const std::string& url)
+{
+    std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    }).detach();
+    return true;
+}
+
+// Whether `<program> query default x-scheme-handler/<scheme>` exits with 0 and names something.
+// Waits for the program: never on the main thread.
+bool desktopHasHandler(std::string program, const std::string& scheme)
+{
+    if (!programExists(program))
+        return false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string query = "query", which = "default", type = "x-scheme-handler/" + scheme;
+    std::vector<char*> argv { program.data(), query.data(), which.data(), type.data(), nullptr };
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return false;
+    }
+    std::string output;
+    char buffer[256];
+    for (;;) {
+        ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (output.size() < 4096)
+            output.append(buffer, std::size_t(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    bool named = std::any_of(output.begin(), output.end(), [](unsigned char c) { return !std::isspace(c); });
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && named;
+}
+
 }
 
 bool Application::canOpenURL(const std::string& url) const
@@ -92,8 +153,16 @@ bool Application::canOpenURL(const std::string& url) const
     if (url.empty() || hasControlCharacters(url))
         return false;
     std::string scheme = schemeOf(url);
-    if (isRecordedScheme(scheme))
-        return true;
+    if (isPhoneScheme(scheme)) {
+        std::optional<bool> known;
+        {
+            std::lock_guard lock(m_phoneLock);
+            known = m_phoneHandler;
+        }
+        if (!known)
+            lookUpPhoneHandler();
+        return known.value_or(false) && programExists(m_opener);
+    }
     return isWebScheme(scheme) && programExists(m_opener);
 }
 
@@ -106,44 +175,51 @@ bool Application::openURL(const std::string& url)
 
 bool Application::defaultOpenURL(const std::string& url)
 {
-    if (url.empty() || hasControlCharacters(url))
+    if (!canOpenURL(url))
         return false;
     std::string scheme = schemeOf(url);
-    if (isRecordedScheme(scheme)) {
-        std::lock_guard lock(m_urlLock);
-        m_openedURLs.push_back(url);
-        return true;
+    // The desktop's phone handler knows "tel:"; it asks before it dials, as "telprompt:" wants.
+    if (scheme == "telprompt")
+        return startOpener(m_opener, "tel" + url.substr(scheme.size()));
+    return startOpener(m_opener, url);
+}
+
+void Application::lookUpPhoneHandler() const
+{
+    unsigned generation = 0;
+    {
+        std::lock_guard lock(m_phoneLock);
+        if (m_phoneLookupRunning)
+            return;
+        m_phoneLookupRunning = true;
+        generation = m_phoneGeneration;
     }
-    if (!isWebScheme(scheme) || !programExists(m_opener))
-        return false;
-    // The URL is one argument of the opener; no shell sees it. It starts with the scheme, so
-    // it cannot be read as an option.
-    std::string program = m_opener;
-    std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    // Reap the opener when it exits.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    std::weak_ptr<const Application> weak = std::static_pointer_cast<const Application>(shared_from_this());
+    dispatch::Queue::global().post([weak, generation, program = m_schemeQuery] {
+        bool found = desktopHasHandler(program, "tel");
+        dispatch::RunLoop::main().post([weak, generation, found] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            std::lock_guard lock(self->m_phoneLock);
+            if (generation != self->m_phoneGeneration)
+                return;
+            self->m_phoneHandler = found;
+            self->m_phoneLookupRunning = false;
+        });
+    });
+}
+
+void Application::setSchemeQueryProgram(std::string program)
+{
+    m_schemeQuery = std::move(program);
+    std::lock_guard lock(m_phoneLock);
+    ++m_phoneGeneration;
+    m_phoneHandler.reset();
+    m_phoneLookupRunning = false;
 }
 
 void Application::setOpenURLHandler(URLHandler handler) { m_handler = std::move(handler); }
-
-std::vector<std::string> Application::openedURLs() const
-{
-    std::lock_guard lock(m_urlLock);
-    return m_openedURLs;
-}
-
-void Application::clearOpenedURLs()
-{
-    std::lock_guard lock(m_urlLock);
-    m_openedURLs.clear();
-}
 
 void Application::registerWindow(const std::shared_ptr<Window>& window)
 {
@@ -168,7 +244,7 @@ void Application::resetForTesting()
     m_badge = 0;
     m_handler = nullptr;
     m_opener = "xdg-open";
-    clearOpenedURLs();
+    setSchemeQueryProgram("xdg-mime");
     m_keyWindow.reset();
 }
 

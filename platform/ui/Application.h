@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,27 +37,36 @@ public:
     int applicationIconBadgeNumber() const { return m_badge; }
     void setApplicationIconBadgeNumber(int n) { m_badge = n; }
 
-    // Hands the URL to the open-URL handler. The default handler records "tel:", "telprompt:"
-    // and "app-settings:" URLs (see openedURLs; there is no dialler) and passes "http:" and
-    // "https:" URLs to the desktop's opener program (xdg-open) as one argument, without a shell;
-    // it refuses everything else and anything with control characters.
+    // Hands the URL to the open-URL handler. The default handler passes "http:" and "https:"
+    // URLs to the desktop's opener program (xdg-open) as one argument, without a shell, and so
+    // "tel:" and "telprompt:" URLs (the latter as "tel:", the desktop's handler asks anyway) when
+    // the desktop has a handler for phone links; it refuses everything else ("app-settings:" has
+    // no desktop counterpart) and anything with control characters. True when the opener started.
     bool openURL(const std::string& url);
+    // Whether the default handler would open the URL. For phone links the desktop is asked off
+    // the main thread (once, see lookUpPhoneHandler); until it has answered, the answer is no.
     bool canOpenURL(const std::string& url) const;
     using URLHandler = std::function<bool(const std::string& url)>;
     // Null restores the default handler.
     void setOpenURLHandler(URLHandler);
-    // The URLs the default handler recorded, oldest first.
-    std::vector<std::string> openedURLs() const;
-    void clearOpenedURLs();
-    // The program the default handler runs for web URLs ("xdg-open", looked up on PATH).
+    // The program the default handler runs for the URLs it opens ("xdg-open", looked up on PATH).
     void setURLOpenerProgram(std::string program) { m_opener = std::move(program); }
     const std::string& urlOpenerProgram() const { return m_opener; }
+    // Asks the desktop, on a background queue, whether it has a handler for phone links: the
+    // scheme query program run as `<program> query default x-scheme-handler/tel` names one (exit
+    // status 0 and some output). Start-up asks early, so that the answer is there when a number
+    // is tapped; a later call asks again.
+    void lookUpPhoneHandler() const;
+    // "xdg-mime", looked up on PATH.
+    void setSchemeQueryProgram(std::string program);
+    const std::string& schemeQueryProgram() const { return m_schemeQuery; }
 
     std::shared_ptr<Window> keyWindow() const { return m_keyWindow.lock(); }
     // The windows alive, in the order they were made.
     std::vector<std::shared_ptr<Window>> windows() const;
 
-    // Back to the first state: active, no badge, default handler, no recorded URLs.
+    // Back to the first state: active, no badge, default handler and programs, the desktop not
+    // asked yet (an answer still on its way is dropped).
     void resetForTesting();
 
 private:
@@ -71,8 +81,13 @@ private:
     int m_badge { 0 };
     URLHandler m_handler;
     std::string m_opener { "xdg-open" };
-    mutable std::mutex m_urlLock;
-    std::vector<std::string> m_openedURLs;
+    std::string m_schemeQuery { "xdg-mime" };
+    // The desktop's answer for phone links (absent until it came) and the lookups asked for, so
+    // that an answer asked before a reset is dropped.
+    mutable std::mutex m_phoneLock;
+    mutable std::optional<bool> m_phoneHandler;
+    mutable bool m_phoneLookupRunning { false };
+    mutable unsigned m_phoneGeneration { 0 };
     std::vector<std::weak_ptr<Window>> m_windows;
     std::weak_ptr<Window> m_keyWindow;
 };

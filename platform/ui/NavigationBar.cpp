@@ -260,19 +260,29 @@ void NavigationBar::layoutSubviews()
         double height = std::min(size.height, ContentHeight);
         view->setFrame({ x, top + (ContentHeight - height) / 2, size.width, height });
     };
+    double right = width - EdgeMargin;
+    for (auto& view : m_rightViews) {
+        right -= view->frame().width();
+        place(view, right);
+        right -= ItemSpacing;
+    }
     if (m_backButton) {
+        // A title that does not fit beside the back title takes its room: the arrow stays.
+        if (m_backLabel) {
+            double withTitle = m_backLabel->frame().maxX();
+            double arrowOnly = std::max(0.0, m_backLabel->frame().minX() - 4);
+            double titleWidth = m_titleLabel->isHidden() ? 0 : m_titleLabel->sizeThatFits({ 0, 0 }).width;
+            bool fits = titleWidth <= right - (left + withTitle + ItemSpacing);
+            m_backLabel->setHidden(!fits);
+            auto frame = m_backButton->frame();
+            m_backButton->setFrame({ frame.x(), frame.y(), fits ? withTitle : arrowOnly, frame.height() });
+        }
         place(m_backButton, left);
         left += m_backButton->frame().width() + ItemSpacing;
     }
     for (auto& view : m_leftViews) {
         place(view, left);
         left += view->frame().width() + ItemSpacing;
-    }
-    double right = width - EdgeMargin;
-    for (auto& view : m_rightViews) {
-        right -= view->frame().width();
-        place(view, right);
-        right -= ItemSpacing;
     }
     // The title is centred on the bar when it fits between the sides, else in the space left.
     double room = std::max(0.0, std::min(width / 2 - left, right - width / 2)) * 2;

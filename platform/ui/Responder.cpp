@@ -44,6 +44,8 @@ void Responder::deleteBackward()
         next->deleteBackward();
 }
 
+void Responder::setMarkedText(const std::string&, std::size_t) { }
+
 bool Responder::keyPressed(const KeyPress& key)
 {
     auto next = nextResponder();

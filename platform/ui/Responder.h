@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/foundation/Object.h"
+#include "platform/gfx/Rect.h"
 #include "platform/ui/Event.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -26,6 +28,18 @@ public:
     virtual void insertText(const std::string& text);
     virtual void deleteBackward();
     virtual bool keyPressed(const KeyPress&);
+
+    // Text input. A responder that takes typed text while it is first responder says so; the
+    // window host then has the system's text input (and input method) running. An input
+    // method's composition ("marked text") is shown at the caret but is not part of the text:
+    // insertText commits, an empty composition or unmarkText drops it. `cursor` counts
+    // characters into the composition. The caret's rectangle, in window points, places the
+    // input method's candidate window.
+    virtual bool acceptsTextInput() const { return false; }
+    virtual void setMarkedText(const std::string& text, std::size_t cursor);
+    virtual void unmarkText() { }
+    virtual std::string markedText() const { return {}; }
+    virtual std::optional<gfx::Rect> caretRectInWindow() const { return std::nullopt; }
 
     virtual bool canBecomeFirstResponder() const { return false; }
     virtual bool canResignFirstResponder() const { return true; }

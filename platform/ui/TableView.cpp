@@ -221,11 +221,9 @@ void TableView::rebuildGeometry()
         section.top = y;
         section.headerTitle = source->titleForHeaderInSection(*this, s);
         section.footerTitle = source->titleForFooterInSection(*this, s);
-        if (d) {
-            section.headerView = d->viewForHeaderInSection(*this, s);
-            section.footerView = d->viewForFooterInSection(*this, s);
-        }
         auto header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+        if (d && !header)
+            section.headerView = d->viewForHeaderInSection(*this, s);
         section.header = header ? *header : automatic(m_sectionHeaderHeight, section.headerTitle, bool(section.headerView));
         y += section.header;
         std::ptrdiff_t rows = std::max<std::ptrdiff_t>(0, source->numberOfRowsInSection(*this, s));
@@ -237,6 +235,8 @@ void TableView::rebuildGeometry()
         }
         section.rowsEnd = y;
         auto footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+        if (d && !footer)
+            section.footerView = d->viewForFooterInSection(*this, s);
         section.footer = footer ? *footer : automatic(m_sectionFooterHeight, section.footerTitle, bool(section.footerView));
         y += section.footer;
         section.end = y;
@@ -335,6 +335,11 @@ std::shared_ptr<View> TableView::makeSupplementary(Supplementary kind, std::ptrd
     auto view = kind == Supplementary::Header ? section.headerView : section.footerView;
     if (view)
         return view;
+    if (auto d = delegate()) {
+        view = kind == Supplementary::Header ? d->viewForHeaderInSection(*this, s) : d->viewForFooterInSection(*this, s);
+        if (view)
+            return view;
+    }
     auto& title = kind == Supplementary::Header ? section.headerTitle : section.footerTitle;
     if (!title)
         return nullptr;
@@ -452,6 +457,11 @@ void TableView::enqueueCell(const IndexPath& ip, const std::shared_ptr<TableView
 void TableView::enqueueSupplementary(Supplementary kind, std::ptrdiff_t s, const std::shared_ptr<View>& view)
 {
     view->removeFromSuperview();
+    if (s >= 0 && s < static_cast<std::ptrdiff_t>(m_sections.size())) {
+        auto& kept = kind == Supplementary::Header ? m_sections[s].headerView : m_sections[s].footerView;
+        if (kept == view)
+            kept.reset();
+    }
     if (auto d = delegate()) {
         if (kind == Supplementary::Header)
             d->didEndDisplayingHeaderView(*this, *view, s);

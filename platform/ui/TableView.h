@@ -181,6 +181,10 @@ private:
         double end { 0 };
         std::optional<std::string> headerTitle;
         std::optional<std::string> footerTitle;
+        // A header or footer view the delegate gave while the heights were worked out (only
+        // asked then when the delegate gives no height), kept until it is shown; the others
+        // are asked for as they come into view, so each is bound when it is shown. A view
+        // that goes back to the reuse queue is never kept here.
         std::shared_ptr<View> headerView;
         std::shared_ptr<View> footerView;
     };

@@ -5,12 +5,14 @@
 #include "platform/gfx/Path.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextInputOrder.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/EditingResponder.h"
 #include "platform/ui/detail/TextEditing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace ui {
 
@@ -18,8 +20,10 @@ namespace {
 
 constexpr double ClearButtonSide = 19;
 const gfx::Color PlaceholderColor { 0.78, 0.78, 0.80, 1 };
+constexpr const char* SecureDot = "\u2022";
+constexpr std::size_t SecureDotBytes = 3;
 
-std::size_t codePointCount(const std::string& s)
+std::size_t codePointCount(std::string_view s)
 {
     std::size_t n = 0;
     for (unsigned char c : s)
@@ -28,7 +32,31 @@ std::size_t codePointCount(const std::string& s)
     return n;
 }
 
+std::string dots(std::size_t n)
+{
+    std::string out;
+    for (; n > 0; --n)
+        out += SecureDot;
+    return out;
 }
+
+}
+
+// What the line shows while editing: the text (dots when secure) with the composition at the
+// caret; byte offsets into `text`.
+struct TextField::ShownLine {
+    std::string text;
+    std::size_t caret { 0 };
+    std::size_t markStart { 0 };
+    std::size_t markEnd { 0 };
+};
+
+// A shown line laid out in the field: its layout, where it is drawn and the area it is clipped to.
+struct TextField::PlacedLine {
+    gfx::TextLayout layout;
+    gfx::Point origin;
+    gfx::Rect area;
+};
 
 std::shared_ptr<TextField> TextField::create(const gfx::Rect& frame) { return make<TextField>(frame); }
 
@@ -201,7 +229,11 @@ void TextField::updateAccessoryViews()
     setNeedsLayout();
 }
 
-void TextField::setSelectedRange(TextRange range) { m_selection = detail::clampRange(range, fnd::utf16Length(m_text)); }
+void TextField::setSelectedRange(TextRange range)
+{
+    m_selection = detail::clampRange(range, fnd::utf16Length(m_text));
+    setNeedsDisplay();
+}
 
 // Typing.
 
@@ -231,9 +263,30 @@ void TextField::userDidChangeText()
 
 void TextField::insertText(const std::string& text)
 {
+    // Committed text takes the composition's place.
+    if (!m_markedText.empty())
+        unmarkText();
     if (text.empty())
         return;
     replaceCharactersInRange(m_selection, text);
+}
+
+void TextField::setMarkedText(const std::string& text, std::size_t cursor)
+{
+    if (!m_editing || !isEnabled())
+        return;
+    m_markedText = text;
+    m_markedCursor = std::min(cursor, codePointCount(m_markedText));
+    setNeedsDisplay();
+}
+
+void TextField::unmarkText()
+{
+    if (m_markedText.empty())
+        return;
+    m_markedText.clear();
+    m_markedCursor = 0;
+    setNeedsDisplay();
 }
 
 void TextField::deleteBackward()
@@ -246,9 +299,15 @@ void TextField::deleteBackward()
 
 bool TextField::keyPressed(const KeyPress& key)
 {
+    if (key.key != KeyPress::Key::Return && key.key != KeyPress::Key::Tab)
+        setNeedsDisplay();
     switch (key.key) {
     case KeyPress::Key::Return:
         pressReturn();
+        return true;
+    case KeyPress::Key::Tab:
+        if (auto next = nextTextInput(*this))
+            next->becomeFirstResponder();
         return true;
     case KeyPress::Key::Backspace:
         deleteBackward();
@@ -290,6 +349,16 @@ bool TextField::pressReturn()
     sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
     if (dismisses && isFirstResponder())
         resignFirstResponder();
+    // Nothing above moved the focus: the return key's own meaning.
+    if (!isFirstResponder())
+        return true;
+    if (m_returnKeyType == ReturnKeyType::Next) {
+        auto next = nextTextInput(*this);
+        if (!next || !next->becomeFirstResponder())
+            resignFirstResponder();
+    } else if (m_returnKeyType == ReturnKeyType::Done) {
+        resignFirstResponder();
+    }
     return true;
 }
 
@@ -348,6 +417,8 @@ bool TextField::resignFirstResponder()
 
 void TextField::finishEditing()
 {
+    m_markedText.clear();
+    m_markedCursor = 0;
     detail::finishEditing(*this, m_editing, [this] {
         updateAccessoryViews();
         setNeedsDisplay();
@@ -366,11 +437,23 @@ void TextField::willMoveToWindow(const std::shared_ptr<Window>& newWindow)
 
 void TextField::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    bool inside = isEnabled() && !touches.empty() && bounds().contains(touches.front()->locationInView(sharedView()));
+    std::optional<gfx::Point> at;
+    if (isEnabled() && !touches.empty()) {
+        gfx::Point p = touches.front()->locationInView(sharedView());
+        if (bounds().contains(p))
+            at = p;
+    }
     auto keep = sharedView();
     Control::touchesEnded(touches, event);
-    if (inside && !isFirstResponder())
-        becomeFirstResponder();
+    if (!at || (!isFirstResponder() && !becomeFirstResponder()))
+        return;
+    // The caret goes where the tap was (a pending composition is committed first by the
+    // input method, or dropped).
+    if (m_clearButton && !m_clearButton->isHidden() && m_clearButton->frame().contains(*at))
+        return;
+    unmarkText();
+    m_selection = { offsetAtPoint(*at), 0 };
+    setNeedsDisplay();
 }
 
 // Geometry and drawing.
@@ -469,6 +552,10 @@ void TextField::drawRect(gfx::Painter& painter, const gfx::Rect&)
         painter.stroke(gfx::Path::roundedRect(b.insetBy(0.25, 0.25), 5));
         break;
     }
+    if (m_editing) {
+        drawEditingLine(painter);
+        return;
+    }
     gfx::Rect area = textRectForBounds(b);
     gfx::TextLayoutOptions options;
     options.font = m_font;
@@ -491,6 +578,131 @@ void TextField::drawRect(gfx::Painter& painter, const gfx::Rect&)
         return;
     gfx::Size size = layout->exactSize();
     painter.drawText(*layout, { area.minX(), area.midY() - size.height / 2 });
+}
+
+TextField::ShownLine TextField::shownLine() const
+{
+    ShownLine line;
+    std::string shown = displayedText();
+    std::size_t caret = m_markedText.empty() ? m_selection.end() : m_selection.location;
+    std::size_t byte = fnd::utf8OffsetOfUtf16Offset(m_text, std::min(caret, fnd::utf16Length(m_text)));
+    std::size_t at = m_secure ? codePointCount(std::string_view(m_text).substr(0, byte)) * SecureDotBytes : byte;
+    at = std::min(at, shown.size());
+    std::string marked = m_secure ? dots(codePointCount(m_markedText)) : m_markedText;
+    line.text = shown.substr(0, at) + marked + shown.substr(at);
+    line.markStart = at;
+    line.markEnd = at + marked.size();
+    std::size_t cursorBytes = 0;
+    for (std::size_t n = 0; cursorBytes < marked.size() && n < m_markedCursor; ++n) {
+        ++cursorBytes;
+        while (cursorBytes < marked.size() && (static_cast<unsigned char>(marked[cursorBytes]) & 0xC0) == 0x80)
+            ++cursorBytes;
+    }
+    line.caret = at + cursorBytes;
+    return line;
+}
+
+// A line that fits is placed as when not editing (aligned in the text area); a wider one is
+// laid out on one line and slid left so that the caret stays in view.
+TextField::PlacedLine TextField::placeLine(const ShownLine& line) const
+{
+    gfx::Rect area = textRectForBounds(bounds());
+    gfx::TextLayoutOptions options;
+    options.font = m_font;
+    options.color = m_textColor;
+    options.maxLines = 1;
+    options.paragraph.alignment = m_alignment;
+    options.paragraph.lineBreakMode = gfx::LineBreakMode::Clip;
+    gfx::AttributedString text(line.text);
+    if (line.markEnd > line.markStart) {
+        gfx::TextAttributes marked;
+        marked.underline = true;
+        text.addAttributes(marked, line.markStart, line.markEnd - line.markStart);
+    }
+    gfx::TextLayout whole(text, options);
+    double lineHeight = line.text.empty() ? std::ceil(m_font.lineHeight()) : whole.exactSize().height;
+    double top = area.midY() - lineHeight / 2;
+    if (whole.exactSize().width <= area.width()) {
+        options.maxWidth = area.width();
+        return { gfx::TextLayout(text, options), { area.minX(), top }, area };
+    }
+    double caretX = whole.caretRect(line.caret).x();
+    double slide = std::clamp(caretX - area.width() + 2, 0.0, whole.exactSize().width - area.width() + 2);
+    return { std::move(whole), { area.minX() - slide, top }, area };
+}
+
+gfx::Rect TextField::caretRect() const
+{
+    auto line = shownLine();
+    auto placed = placeLine(line);
+    gfx::Rect caret = placed.layout.caretRect(line.caret);
+    double height = line.text.empty() ? std::ceil(m_font.lineHeight()) : caret.height();
+    double x = placed.origin.x + caret.x();
+    if (line.text.empty()) {
+        if (m_alignment == gfx::TextAlignment::Center)
+            x = placed.area.midX();
+        else if (m_alignment == gfx::TextAlignment::Right)
+            x = placed.area.maxX();
+    }
+    x = std::clamp(x, placed.area.minX(), std::max(placed.area.minX(), placed.area.maxX() - 1));
+    return { x, placed.origin.y + caret.y(), 0, height };
+}
+
+std::optional<gfx::Rect> TextField::caretRectInWindow() const
+{
+    if (!m_editing || !window())
+        return std::nullopt;
+    return convertRectToView(caretRect(), nullptr);
+}
+
+std::size_t TextField::offsetAtPoint(gfx::Point p) const
+{
+    ShownLine line;
+    line.text = displayedText();
+    auto placed = placeLine(line);
+    std::size_t byte = placed.layout.indexAtPoint({ p.x - placed.origin.x, p.y - placed.origin.y });
+    if (m_secure) {
+        // A dot per character: the character after that many dots.
+        std::size_t characters = byte / SecureDotBytes;
+        byte = 0;
+        for (std::size_t n = 0; byte < m_text.size() && n < characters; ++n) {
+            ++byte;
+            while (byte < m_text.size() && (static_cast<unsigned char>(m_text[byte]) & 0xC0) == 0x80)
+                ++byte;
+        }
+    }
+    return fnd::utf16Length(std::string_view(m_text).substr(0, std::min(byte, m_text.size())));
+}
+
+void TextField::drawEditingLine(gfx::Painter& painter)
+{
+    auto line = shownLine();
+    auto placed = placeLine(line);
+    painter.save();
+    painter.clipToRect(placed.area.insetBy(-2, 0));
+    if (line.text.empty()) {
+        std::optional<gfx::TextLayout> layout;
+        gfx::Rect area = placed.area;
+        gfx::TextLayoutOptions options;
+        options.font = m_font;
+        options.maxWidth = area.width();
+        options.maxLines = 1;
+        options.paragraph.alignment = m_alignment;
+        options.paragraph.lineBreakMode = gfx::LineBreakMode::Clip;
+        options.color = PlaceholderColor;
+        if (m_attributedPlaceholder)
+            layout.emplace(*m_attributedPlaceholder, options);
+        else if (m_placeholder && !m_placeholder->empty())
+            layout.emplace(*m_placeholder, options);
+        if (layout)
+            painter.drawText(*layout, { area.minX(), area.midY() - layout->exactSize().height / 2 });
+    } else {
+        painter.drawText(placed.layout, placed.origin);
+    }
+    gfx::Rect caret = caretRect();
+    painter.setFillColor(tintColor());
+    painter.fillRect({ caret.x() - 1, caret.y(), 2, caret.height() });
+    painter.restore();
 }
 
 }

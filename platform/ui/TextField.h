@@ -22,10 +22,19 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
 // One line of editable text. Editing begins when the field becomes first responder (a tap on
 // it, or becomeFirstResponder; the delegate may refuse) and shows the keyboard; it ends when
-// the field resigns. Text typed by the user (insertText, deleteBackward, clear: the window
-// host and tests call these) goes through the delegate's veto and, when accepted, changes the
-// text, sends EditingChanged and posts "UITextFieldTextDidChangeNotification" with the field
-// as object. Setting the text in code does neither. A disabled field takes no typing.
+// the field resigns. A tap puts the caret at the character boundary nearest to it. Text typed
+// by the user (insertText, deleteBackward, clear: the window host and tests call these) goes
+// through the delegate's veto and, when accepted, changes the text, sends EditingChanged and
+// posts "UITextFieldTextDidChangeNotification" with the field as object. Setting the text in
+// code does neither. A disabled field takes no typing. While editing, the caret is drawn and
+// an input method's composition shows underlined at it; a line wider than the field scrolls
+// so that the caret stays in view.
+//
+// Return (pressReturn, or the Return key) asks the delegate, sends EditingDidEndOnExit (the
+// field resigns when some action is registered for it) and then, when the field is still
+// first responder, does what its return key says: Next moves to the next text input of the
+// screen (nextTextInput), or ends editing when there is none; Done ends editing; the other
+// keys leave it to the delegate and the actions. Tab moves to the next text input.
 class TextField : public Control {
 public:
     static constexpr const char* TextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
@@ -97,8 +106,7 @@ public:
     bool keyPressed(const KeyPress&) override;
     // The general edit: replaces a range (in UTF-16 units) as if typed or pasted there.
     bool replaceCharactersInRange(TextRange, const std::string& replacement);
-    // Asks shouldReturn; when allowed sends EditingDidEndOnExit, and the field resigns when
-    // some action is registered for that event.
+    // See above.
     bool pressReturn();
     // Asks shouldClear; when allowed empties the text as a user edit.
     bool clear();
@@ -106,6 +114,17 @@ public:
     // The current text on subscription, then the text after every user edit; completes when
     // the field goes.
     rx::Signal<std::string> rac_textSignal();
+
+    // Input method composition and the caret (Responder).
+    bool acceptsTextInput() const override { return m_editing; }
+    void setMarkedText(const std::string&, std::size_t cursor) override;
+    void unmarkText() override;
+    std::string markedText() const override { return m_markedText; }
+    std::optional<gfx::Rect> caretRectInWindow() const override;
+    // Where the caret (or the composition's cursor) is drawn, in the field's points.
+    gfx::Rect caretRect() const;
+    // The UTF-16 offset of the character boundary nearest to a point in the field.
+    std::size_t offsetAtPoint(gfx::Point) const;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
@@ -132,6 +151,11 @@ protected:
     void didCreate() override;
 
 private:
+    struct ShownLine;
+    struct PlacedLine;
+    ShownLine shownLine() const;
+    PlacedLine placeLine(const ShownLine&) const;
+    void drawEditingLine(gfx::Painter&);
     void userDidChangeText();
     void finishEditing();
     void updateAccessoryViews();
@@ -139,6 +163,8 @@ private:
 
     std::string m_text;
     TextRange m_selection;
+    std::string m_markedText;
+    std::size_t m_markedCursor { 0 };
     std::optional<std::string> m_placeholder;
     std::optional<gfx::AttributedString> m_attributedPlaceholder;
     gfx::Font m_font;

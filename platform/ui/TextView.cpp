@@ -4,11 +4,58 @@
 #include "platform/foundation/StringUtils.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextInputOrder.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/detail/EditingResponder.h"
 #include "platform/ui/detail/TextEditing.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
+
+namespace {
+
+// Bytes taken by the first `n` characters of `s`.
+std::size_t bytesOfCharacters(const std::string& s, std::size_t n)
+{
+    std::size_t b = 0;
+    for (; b < s.size() && n > 0; --n) {
+        ++b;
+        while (b < s.size() && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80)
+            ++b;
+    }
+    return b;
+}
+
+std::size_t characterCount(const std::string& s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+}
+
+// The text as drawn while editing: the composition at the caret; byte offsets into `text`.
+struct TextView::ShownText {
+    std::string text;
+    std::size_t caret { 0 };
+    std::size_t markStart { 0 };
+    std::size_t markEnd { 0 };
+    gfx::TextLayout layout(const gfx::TextLayoutOptions& options) const
+    {
+        gfx::AttributedString shown(text);
+        if (markEnd > markStart) {
+            gfx::TextAttributes marked;
+            marked.underline = true;
+            shown.addAttributes(marked, markStart, markEnd - markStart);
+        }
+        return gfx::TextLayout(shown, options);
+    }
+};
 
 std::shared_ptr<TextView> TextView::create(const gfx::Rect& frame) { return make<TextView>(frame); }
 
@@ -72,7 +119,11 @@ void TextView::setTextContainerInset(const gfx::EdgeInsets& inset)
     setNeedsDisplay();
 }
 
-void TextView::setSelectedRange(TextRange range) { m_selection = detail::clampRange(range, fnd::utf16Length(m_text)); }
+void TextView::setSelectedRange(TextRange range)
+{
+    m_selection = detail::clampRange(range, fnd::utf16Length(m_text));
+    setNeedsDisplay();
+}
 
 bool TextView::replaceCharactersInRange(TextRange range, const std::string& text)
 {
@@ -94,8 +145,28 @@ bool TextView::replaceCharactersInRange(TextRange range, const std::string& text
 
 void TextView::insertText(const std::string& text)
 {
+    // Committed text takes the composition's place.
+    unmarkText();
     if (!text.empty())
         replaceCharactersInRange(m_selection, text);
+}
+
+void TextView::setMarkedText(const std::string& text, std::size_t cursor)
+{
+    if (!m_editing)
+        return;
+    m_markedText = text;
+    m_markedCursor = std::min(cursor, characterCount(m_markedText));
+    setNeedsDisplay();
+}
+
+void TextView::unmarkText()
+{
+    if (m_markedText.empty())
+        return;
+    m_markedText.clear();
+    m_markedCursor = 0;
+    setNeedsDisplay();
 }
 
 void TextView::deleteBackward()
@@ -113,6 +184,11 @@ bool TextView::keyPressed(const KeyPress& key)
     }
     if (key.key == KeyPress::Key::Backspace) {
         deleteBackward();
+        return true;
+    }
+    if (key.key == KeyPress::Key::Tab) {
+        if (auto next = nextTextInput(*this))
+            next->becomeFirstResponder();
         return true;
     }
     return View::keyPressed(key);
@@ -137,6 +213,7 @@ bool TextView::becomeFirstResponder()
         [this] {
             m_editing = true;
             m_selection = { fnd::utf16Length(m_text), 0 };
+            setNeedsDisplay();
             if (auto d = delegate())
                 d->didBeginEditing(*this);
             fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(sharedView()));
@@ -150,7 +227,10 @@ bool TextView::resignFirstResponder()
 
 void TextView::finishEditing()
 {
+    m_markedText.clear();
+    m_markedCursor = 0;
     detail::finishEditing(*this, m_editing, [this] {
+        setNeedsDisplay();
         if (auto d = delegate())
             d->didEndEditing(*this);
         fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidEndEditingNotification, fnd::Value(sharedView()));
@@ -165,26 +245,95 @@ void TextView::willMoveToWindow(const std::shared_ptr<Window>& newWindow)
 
 void TextView::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    if (m_editable && !isFirstResponder()) {
-        becomeFirstResponder();
+    if (!m_editable) {
+        View::touchesEnded(touches, event);
         return;
     }
-    View::touchesEnded(touches, event);
+    auto keep = sharedView();
+    bool wasEditing = isFirstResponder();
+    if (!wasEditing && !becomeFirstResponder())
+        return;
+    // The caret goes where the tap was.
+    if (!touches.empty()) {
+        gfx::Point p = touches.front()->locationInView(sharedView());
+        if (bounds().contains(p)) {
+            unmarkText();
+            m_selection = { offsetAtPoint(p), 0 };
+            setNeedsDisplay();
+        }
+    }
+    if (wasEditing)
+        View::touchesEnded(touches, event);
+}
+
+gfx::Rect TextView::textArea() const { return bounds().inset(m_inset).insetBy(LineFragmentPadding, 0); }
+
+TextView::ShownText TextView::shownText() const
+{
+    ShownText shown;
+    std::size_t caret = m_markedText.empty() ? m_selection.end() : m_selection.location;
+    std::size_t at = fnd::utf8OffsetOfUtf16Offset(m_text, std::min(caret, fnd::utf16Length(m_text)));
+    shown.text = m_text.substr(0, at) + m_markedText + m_text.substr(at);
+    shown.markStart = at;
+    shown.markEnd = at + m_markedText.size();
+    shown.caret = at + bytesOfCharacters(m_markedText, m_markedCursor);
+    return shown;
+}
+
+namespace {
+
+gfx::TextLayoutOptions layoutOptions(const gfx::Font& font, gfx::Color color, gfx::TextAlignment alignment, double width)
+{
+    gfx::TextLayoutOptions options;
+    options.font = font;
+    options.color = color;
+    options.maxWidth = width;
+    options.paragraph.alignment = alignment;
+    options.paragraph.lineBreakMode = gfx::LineBreakMode::WordWrap;
+    return options;
+}
+
+}
+
+gfx::Rect TextView::caretRect() const
+{
+    gfx::Rect area = textArea();
+    auto shown = shownText();
+    if (shown.text.empty())
+        return { area.minX(), area.minY(), 0, std::ceil(m_font.lineHeight()) };
+    auto layout = shown.layout(layoutOptions(m_font, m_textColor, m_alignment, area.width()));
+    gfx::Rect caret = layout.caretRect(shown.caret);
+    return { area.minX() + caret.x(), area.minY() + caret.y(), 0, caret.height() };
+}
+
+std::optional<gfx::Rect> TextView::caretRectInWindow() const
+{
+    if (!m_editing || !window())
+        return std::nullopt;
+    return convertRectToView(caretRect(), nullptr);
+}
+
+std::size_t TextView::offsetAtPoint(gfx::Point p) const
+{
+    gfx::Rect area = textArea();
+    gfx::TextLayout layout(m_text, layoutOptions(m_font, m_textColor, m_alignment, area.width()));
+    std::size_t byte = layout.indexAtPoint({ p.x - area.minX(), p.y - area.minY() });
+    return fnd::utf16Length(std::string_view(m_text).substr(0, std::min(byte, m_text.size())));
 }
 
 void TextView::drawRect(gfx::Painter& painter, const gfx::Rect&)
 {
-    if (m_text.empty())
-        return;
-    gfx::Rect area = bounds().inset(m_inset).insetBy(LineFragmentPadding, 0);
-    gfx::TextLayoutOptions options;
-    options.font = m_font;
-    options.color = m_textColor;
-    options.maxWidth = area.width();
-    options.paragraph.alignment = m_alignment;
-    options.paragraph.lineBreakMode = gfx::LineBreakMode::WordWrap;
-    gfx::TextLayout layout(m_text, options);
-    painter.drawText(layout, area.origin);
+    gfx::Rect area = textArea();
+    auto shown = shownText();
+    if (!shown.text.empty()) {
+        auto layout = shown.layout(layoutOptions(m_font, m_textColor, m_alignment, area.width()));
+        painter.drawText(layout, area.origin);
+    }
+    if (m_editing) {
+        gfx::Rect caret = caretRect();
+        painter.setFillColor(tintColor());
+        painter.fillRect({ caret.x() - 1, caret.y(), 2, caret.height() });
+    }
 }
 
 }

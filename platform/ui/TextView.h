@@ -16,8 +16,10 @@ namespace ui {
 // Several lines of text, editable unless told otherwise. Editing and typing work as in
 // TextField: user edits go through shouldChangeTextInRange, then didChange runs and
 // "UITextViewTextDidChangeNotification" is posted with the view as object; Return types a line
-// break. Setting the text in code notifies no one. Text is drawn inside textContainerInset
-// with 5 points of padding on each side of a line.
+// break, Tab moves to the next text input. Setting the text in code notifies no one. Text is
+// drawn inside textContainerInset with 5 points of padding on each side of a line; while
+// editing, the caret is drawn and an input method's composition shows underlined at it. A
+// tap puts the caret at the character boundary nearest to it.
 class TextView : public View {
 public:
     static constexpr const char* TextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
@@ -59,6 +61,17 @@ public:
     // The current text, then the text after every user edit.
     rx::Signal<std::string> rac_textSignal();
 
+    // Input method composition and the caret (Responder).
+    bool acceptsTextInput() const override { return m_editing; }
+    void setMarkedText(const std::string&, std::size_t cursor) override;
+    void unmarkText() override;
+    std::string markedText() const override { return m_markedText; }
+    std::optional<gfx::Rect> caretRectInWindow() const override;
+    // Where the caret (or the composition's cursor) is drawn, in the view's points.
+    gfx::Rect caretRect() const;
+    // The UTF-16 offset of the character boundary nearest to a point in the view.
+    std::size_t offsetAtPoint(gfx::Point) const;
+
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -72,10 +85,15 @@ protected:
     friend class View;
 
 private:
+    struct ShownText;
+    ShownText shownText() const;
+    gfx::Rect textArea() const;
     void finishEditing();
 
     std::string m_text;
     TextRange m_selection;
+    std::string m_markedText;
+    std::size_t m_markedCursor { 0 };
     gfx::Font m_font { gfx::Font::systemFontOfSize(12) };
     gfx::Color m_textColor { gfx::Color::black() };
     gfx::TextAlignment m_alignment { gfx::TextAlignment::Natural };

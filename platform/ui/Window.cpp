@@ -3,6 +3,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextInputOrder.h"
 #include "platform/ui/detail/GestureRouting.h"
 
 #include <optional>
@@ -104,10 +105,17 @@ std::shared_ptr<Touch> Window::touchDown(gfx::Point location, int tapCount)
     layoutIfNeeded();
     std::shared_ptr<View> hit;
     if (auto origin = keyboardOriginAt(*this, location)) {
-        location = { location.x - origin->x, location.y - origin->y };
+        gfx::Point inKeyboard { location.x - origin->x, location.y - origin->y };
         auto& host = Keyboard::shared().hostView();
         host->layoutIfNeeded();
-        hit = host->hitTest(location);
+        hit = host->hitTest(inKeyboard);
+        // The bare key area lets a tap through to a text input it covers: a tap on a field
+        // always makes it the first responder (and brings it above the keys).
+        auto under = hit == host ? hitTest(location) : nullptr;
+        if (under && isTextInput(*under) && under->canBecomeFirstResponder())
+            hit = under;
+        else
+            location = inKeyboard;
     } else {
         hit = hitTest(location);
     }

@@ -43,7 +43,9 @@ public:
     // view under the point and sends it touchesBegan; the others follow that view. A touch
     // that hit nothing is returned too (its view() is null) and its later calls do nothing.
     // While the keyboard is up for an input in this window, a touch that begins over it goes
-    // to the keyboard's host view (accessory and input views), its points in that view's space.
+    // to the keyboard's host view (accessory and input views), its points in that view's space;
+    // only where the bare key area covers a text input that could edit does the touch go to
+    // that input, so that a tap on a field always reaches it.
     std::shared_ptr<Touch> touchDown(gfx::Point location, int tapCount = 1);
     void touchMove(const std::shared_ptr<Touch>&, gfx::Point location);
     void touchUp(const std::shared_ptr<Touch>&, gfx::Point location);

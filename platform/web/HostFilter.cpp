@@ -1,6 +1,6 @@
 #include "platform/web/HostFilter.h"
 
-#include <glib.h>
+#include "platform/foundation/WebAddress.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,22 +21,14 @@ struct Parts {
     std::string host;
 };
 
+// One reading of web addresses for every check (see fnd::WebAddress): an address whose host
+// cannot be read without doubt has neither scheme nor host here.
 Parts split(std::string_view url)
 {
-    Parts parts;
-    std::string text(url);
-    gchar* scheme = nullptr;
-    gchar* host = nullptr;
-    if (g_uri_split(text.c_str(), G_URI_FLAGS_NONE, &scheme, nullptr, &host, nullptr, nullptr, nullptr, nullptr, nullptr)) {
-        parts.scheme = scheme ? lowered(scheme) : "";
-        parts.host = host ? lowered(host) : "";
-    }
-    g_free(scheme);
-    g_free(host);
-    // A trailing dot names the same host.
-    if (!parts.host.empty() && parts.host.back() == '.')
-        parts.host.pop_back();
-    return parts;
+    auto address = fnd::WebAddress::parse(url);
+    if (!address)
+        return {};
+    return { address->scheme(), address->host() };
 }
 
 bool isLoopbackHost(const std::string& host)

@@ -25,8 +25,9 @@ public:
 
     // The scheme test alone: https, or http to the loopback host.
     static bool isSecureOrLoopback(std::string_view url);
-    // The lower-case scheme and host of an absolute URL ("" when it has none); the host without
-    // user info, port or the brackets of an IPv6 address.
+    // The lower-case scheme and host of an absolute URL, as fnd::WebAddress reads them ("" when
+    // it has none, and both "" when its host cannot be read without doubt); the host without user
+    // info, port, trailing dot or the brackets of an IPv6 address.
     static std::string schemeOf(std::string_view url);
     static std::string hostOf(std::string_view url);
 

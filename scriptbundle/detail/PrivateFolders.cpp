@@ -29,6 +29,7 @@ public:
         return *this;
     }
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -52,11 +53,11 @@ int openLevel(int parent, const std::string& name)
 
 }
 
-bool makePrivateFolders(const std::string& base, const std::string& relative)
+int openPrivateFolders(const std::string& base, const std::string& relative)
 {
     Descriptor current(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (current.get() < 0)
-        return false;
+        return -1;
     std::size_t start = 0;
     while (start < relative.size()) {
         std::size_t end = relative.find('/', start);
@@ -67,13 +68,19 @@ bool makePrivateFolders(const std::string& base, const std::string& relative)
         if (name.empty() || name == ".")
             continue;
         if (name == "..")
-            return false;
+            return -1;
         Descriptor next(openLevel(current.get(), name));
         if (next.get() < 0)
-            return false;
+            return -1;
         current = std::move(next);
     }
-    return true;
+    return current.release();
+}
+
+bool makePrivateFolders(const std::string& base, const std::string& relative)
+{
+    Descriptor folder(openPrivateFolders(base, relative));
+    return folder.get() >= 0;
 }
 
 }

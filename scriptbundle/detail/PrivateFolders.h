@@ -10,4 +10,8 @@ namespace scriptbundle::detail {
 // when a level is a link or anything else than a folder, or cannot be made.
 bool makePrivateFolders(const std::string& base, const std::string& relative);
 
+// The same, leaving the innermost folder open: its descriptor (the caller closes it), or -1.
+// Files opened relative to it are never reached through a link standing in for a folder.
+int openPrivateFolders(const std::string& base, const std::string& relative);
+
 }

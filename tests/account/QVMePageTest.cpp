@@ -264,14 +264,17 @@ TEST_F(QVMePageTest, RowsButtonsAndTheMessageItemLeadToTheirScreens)
 
     // The hot line goes through the platform, which asks before it dials; the update row opens the
     // store page. Neither pushes a screen.
-    auto app = ui::Application::sharedApplication();
-    app->clearOpenedURLs();
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     me->tableView()->tap(ui::IndexPath::forRow(QVSelfController::HotLineRow, 0));
     me->tableView()->tap(ui::IndexPath::forRow(QVSelfController::UpdateRow, 0));
     settle();
     EXPECT_EQ(top(), me);
-    ASSERT_EQ(app->openedURLs().size(), 1u) << "only telephone URLs are recorded";
-    EXPECT_EQ(app->openedURLs()[0], "telprompt://4005550199");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0], "telprompt://4005550199");
 }
 
 TEST_F(QVMePageTest, TheUpdateRowOpensTheStorePageOfTheDeployment)

@@ -1,5 +1,6 @@
 #include "account/QVShopInfoController.h"
 #include "account/QVSupplierListViewModel.h"
+#include "platform/kit/ProgressHUD.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -228,7 +229,7 @@ TEST_F(QVShopInfoControllerTest, ScreenshotEditableWithATown)
 
 TEST_F(QVShopInfoControllerTest, ReadOnlyLoadsTheStoredDetailsAndAFailedLoadOffersToLeave)
 {
-    server->route("GET", StorePath, Reply::json(
+    auto stored = server->hold("GET", StorePath, Reply::json(
         R"({"data":{"code":200,"store":{"title":"好邻居便利店","address":"碧波路 1 号","province":"上海市","city":"上海市","county":"浦东新区"}}})"));
     auto model = QVShopInfoViewModel::create();
     model->setType(1);
@@ -237,7 +238,13 @@ TEST_F(QVShopInfoControllerTest, ReadOnlyLoadsTheStoredDetailsAndAFailedLoadOffe
     window->setRootViewController(navigation);
     form = QVBaseViewController::controllerWithViewModel<QVShopInfoController>(model, "Setting");
     ASSERT_TRUE(form);
-    navigation->pushViewController(form, false);
+    navigation->pushViewController(form, true);
+    advance(ui::ViewController::TransitionDuration + 0.05);
+    // The details load from viewDidLoad, before the view is in the window; the HUD shows over
+    // the window once it is.
+    ASSERT_TRUE(form->view()->window());
+    EXPECT_TRUE(kit::ProgressHUD::HUDForView(window)) << "the loading HUD shows while the details load";
+    stored->release();
     EXPECT_FALSE(form->ownNavigationBar());
     EXPECT_EQ(form->viewTopCons()->constant(), 15);
     EXPECT_EQ(form->areaCons()->constant(), 0);
@@ -245,6 +252,8 @@ TEST_F(QVShopInfoControllerTest, ReadOnlyLoadsTheStoredDetailsAndAFailedLoadOffe
     EXPECT_FALSE(form->shopNameTF()->isEnabled());
     EXPECT_FALSE(form->addressTF()->isEditable());
     ASSERT_TRUE(runUntil([&] { return form->shopNameTF()->text() == "好邻居便利店"; }));
+    advance(1);
+    EXPECT_FALSE(kit::ProgressHUD::HUDForView(window)) << "and goes when they are in";
     EXPECT_EQ(form->regionTF()->text(), "上海市 上海市 浦东新区");
     EXPECT_EQ(form->addressTF()->text(), "碧波路 1 号");
     advance(1);

@@ -22,6 +22,7 @@
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
 #include "tests/app/AppFixture.h"
+#include "tests/platform/foundation/ScopedEnvironment.h"
 #include "ui/UIViewController+Utils.h"
 #include "ui/QVMainRouter.h"
 
@@ -157,6 +158,12 @@ TEST_F(AppDelegateTest, ALaterStartShowsTheShellOnlyWhenAPasswordIsStored)
 
 TEST_F(AppDelegateTest, PushPayloadsOpenTheirAppPathFirstAndOnlySecureWebPaths)
 {
+    fnd::testing::ScopedEnvironment webHosts { "CRATEMILL_WEB_ALLOWED_HOSTS", "shop.example" };
+    std::vector<std::string> browser;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        browser.push_back(url);
+        return true;
+    });
     signIn("13800000000", "secret");
     server->route("GET", "/api/auth/userInfo", Reply::json(R"({"data":{"code":200,"user":{"storeId":7,"initStatus":1,"isInfoComplete":true}}})"));
     laterStart();
@@ -172,6 +179,7 @@ TEST_F(AppDelegateTest, PushPayloadsOpenTheirAppPathFirstAndOnlySecureWebPaths)
         { Value::dictionary({ { "appPath", "" }, { "webPath", "https://shop.example/a" } }), "QVWebViewController" },
         { Value::dictionary({ { "appPath", 12 }, { "webPath", "https://shop.example/b" } }), "QVWebViewController" },
         { Value::dictionary({ { "webPath", "http://shop.example/a" } }), "" },
+        { Value::dictionary({ { "webPath", "https://elsewhere.example/a" } }), "" }, // in the browser
         { Value::dictionary({ { "webPath", "javascript:alert(1)" } }), "" },
         { Value::dictionary({ { "webPath", Value::array({ "https://shop.example/a" }) } }), "" },
         { Value::dictionary({ { "aps", Value::dictionary({ { "alert", "新消息" } }) } }), "" },
@@ -195,6 +203,7 @@ TEST_F(AppDelegateTest, PushPayloadsOpenTheirAppPathFirstAndOnlySecureWebPaths)
             EXPECT_EQ(web->webUrl(), c.payload["webPath"].stringValue());
         }
     }
+    EXPECT_EQ(browser, std::vector<std::string> { "https://elsewhere.example/a" });
 }
 
 TEST_F(AppDelegateTest, DeviceTokensAndLocalNotificationsGoToThePushClient)

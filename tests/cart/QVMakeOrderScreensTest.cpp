@@ -171,11 +171,6 @@ std::shared_ptr<QVSelectGiftCell> giftCell(ui::TableView& table, std::ptrdiff_t 
     return std::dynamic_pointer_cast<QVSelectGiftCell>(table.cellForRowAtIndexPath({ 0, row }));
 }
 
-bool near(gfx::Color a, gfx::Color b)
-{
-    return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 && std::abs(a.blue - b.blue) < 0.01;
-}
-
 }
 
 TEST_F(QVMakeOrderScreensTest, TheGiftChooserSpreadsEachQuotaAndConfirmsOnlyWhenFull)

@@ -46,15 +46,15 @@ const char* const Reply = R"({
     {"activityId":50,"agentCode":"C","activityType":"gift"}
   ],
   "goods": [
-    {"shopCartGoodId":1,"agentCode":"A","activityId":0},
-    {"shopCartGoodId":2,"agentCode":"A","activityId":30},
-    {"shopCartGoodId":3,"agentCode":"A","activityId":20},
-    {"shopCartGoodId":4,"agentCode":"A","activityId":99},
-    {"shopCartGoodId":5,"agentCode":"B","activityId":40},
-    {"shopCartGoodId":6,"agentCode":"C","activityId":50},
-    {"shopCartGoodId":7,"agentCode":"A","activityId":30},
-    {"shopCartGoodId":8,"agentCode":"A","activityId":10},
-    {"shopCartGoodId":9,"agentCode":"B","activityId":40}
+    {"shopCartGoodId":1,"goodsId":101,"amount":1,"agentCode":"A","activityId":0},
+    {"shopCartGoodId":2,"goodsId":102,"amount":1,"agentCode":"A","activityId":30},
+    {"shopCartGoodId":3,"goodsId":103,"amount":1,"agentCode":"A","activityId":20},
+    {"shopCartGoodId":4,"goodsId":104,"amount":1,"agentCode":"A","activityId":99},
+    {"shopCartGoodId":5,"goodsId":105,"amount":1,"agentCode":"B","activityId":40},
+    {"shopCartGoodId":6,"goodsId":106,"amount":1,"agentCode":"C","activityId":50},
+    {"shopCartGoodId":7,"goodsId":107,"amount":1,"agentCode":"A","activityId":30},
+    {"shopCartGoodId":8,"goodsId":108,"amount":1,"agentCode":"A","activityId":10},
+    {"shopCartGoodId":9,"goodsId":109,"amount":1,"agentCode":"B","activityId":40}
   ],
   "conditionUnit": ["箱"]
 })";
@@ -83,22 +83,36 @@ TEST(QVShopCarAgentViewModelHelper, EdgeRepliesTable)
     };
     const Case cases[] = {
         { "several ended activities share one plain group",
-            R"({"agents":[{"agentCode":"A"}],"goods":[{"shopCartGoodId":1,"agentCode":"A","activityId":7},{"shopCartGoodId":2,"agentCode":"A","activityId":8}]})",
+            R"({"agents":[{"agentCode":"A"}],"goods":[{"shopCartGoodId":1,"goodsId":101,"amount":1,"agentCode":"A","activityId":7},{"shopCartGoodId":2,"goodsId":102,"amount":1,"agentCode":"A","activityId":8}]})",
             "A: 0[1,2]" },
         { "a special offer without goods makes no plain group",
             R"({"agents":[{"agentCode":"A"}],"activities":[{"activityId":3,"agentCode":"A","activityType":"special_offer"},{"activityId":4,"agentCode":"A","activityType":"gift"}],
-                "goods":[{"shopCartGoodId":1,"agentCode":"A","activityId":4}]})",
+                "goods":[{"shopCartGoodId":1,"goodsId":101,"amount":1,"agentCode":"A","activityId":4}]})",
             "A: 4[1]" },
         { "duplicates: the later one replaces the earlier in its place",
             R"({"agents":[{"agentCode":"A","agentName":"old"},{"agentCode":"B"},{"agentCode":"A","agentName":"new"}],
                 "activities":[{"activityId":4,"agentCode":"A","activityType":"gift","activityTitle":"old"},{"activityId":5,"agentCode":"A","activityType":"gift"},
                               {"activityId":4,"agentCode":"A","activityType":"gift","activityTitle":"new"}],
-                "goods":[{"shopCartGoodId":1,"agentCode":"A","activityId":4},{"shopCartGoodId":2,"agentCode":"A","activityId":5}]})",
+                "goods":[{"shopCartGoodId":1,"goodsId":101,"amount":1,"agentCode":"A","activityId":4},{"shopCartGoodId":2,"goodsId":102,"amount":1,"agentCode":"A","activityId":5}]})",
             "A: 4[1] 5[2] | B:" },
         { "wrongly typed lists and elements",
-            R"({"agents":[{"agentCode":"A"},"x",7,null],"activities":{"activityId":1},"goods":[{"shopCartGoodId":1,"agentCode":"A","activityId":[1]},"y"]})",
+            R"({"agents":[{"agentCode":"A"},"x",7,null],"activities":{"activityId":1},"goods":[{"shopCartGoodId":1,"goodsId":101,"amount":1,"agentCode":"A"},"y"]})",
             "A: 0[1]" },
-        { "unknown supplier codes are dropped", R"({"agents":[],"goods":[{"shopCartGoodId":1,"agentCode":"Z"}]})", "" },
+        // Every save writes a line's id, goods, quantity and activity back: a line that brings a
+        // damaged one is left out, so that the stored line stays as it is.
+        { "lines with a damaged id, goods, quantity or activity are left out",
+            R"({"agents":[{"agentCode":"A"}],"goods":[{"shopCartGoodId":1,"goodsId":101,"amount":"2","agentCode":"A"},
+                {"shopCartGoodId":2,"goodsId":102,"agentCode":"A"},{"shopCartGoodId":3,"goodsId":103,"amount":0,"agentCode":"A"},
+                {"shopCartGoodId":4,"goodsId":104,"amount":-1,"agentCode":"A"},{"shopCartGoodId":5,"goodsId":105,"amount":2.5,"agentCode":"A"},
+                {"shopCartGoodId":6,"goodsId":106,"amount":"NaN","agentCode":"A"},{"shopCartGoodId":7,"goodsId":107,"amount":1e300,"agentCode":"A"},
+                {"shopCartGoodId":8,"goodsId":108,"amount":2147483648,"agentCode":"A"},{"shopCartGoodId":9,"goodsId":109,"amount":"壹佰","agentCode":"A"},
+                {"shopCartGoodId":"x","goodsId":110,"amount":1,"agentCode":"A"},{"shopCartGoodId":0,"goodsId":111,"amount":1,"agentCode":"A"},
+                {"goodsId":112,"amount":1,"agentCode":"A"},{"shopCartGoodId":13,"goodsId":-1,"amount":1,"agentCode":"A"},
+                {"shopCartGoodId":14,"amount":1,"agentCode":"A"},{"shopCartGoodId":15,"goodsId":115,"amount":1,"agentCode":"A","activityId":[1]},
+                {"shopCartGoodId":16,"goodsId":116,"amount":1,"agentCode":"A","activityId":-3},
+                {"shopCartGoodId":17,"goodsId":117,"amount":2147483647,"agentCode":"A","activityId":"0"}]})",
+            "A: 0[1,17]" },
+        { "unknown supplier codes are dropped", R"({"agents":[],"goods":[{"shopCartGoodId":1,"goodsId":101,"amount":1,"agentCode":"Z"}]})", "" },
         { "not a dictionary", R"([1,2])", "" },
     };
     for (auto& c : cases) {

@@ -251,17 +251,20 @@ TEST_F(QVShopCarScreenTest, LineRowsShowDashesGiftsNoticesAndPrices)
         EXPECT_EQ(cell->topDashLine()->isHidden(), c.topDash);
         EXPECT_EQ(cell->bottomDashLine()->isHidden(), c.bottomDash);
         EXPECT_EQ(cell->giftLabel()->isHidden(), !c.gift);
-        if (c.gift)
+        if (c.gift) {
             EXPECT_EQ(cell->giftLabel()->text(), c.gift);
+        }
         EXPECT_EQ(cell->noticeLabel()->isHidden(), !c.notice);
         EXPECT_EQ(cell->disableSign()->isHidden(), !c.notice);
-        if (c.notice)
+        if (c.notice) {
             EXPECT_EQ(cell->noticeLabel()->text(), c.notice);
+        }
         EXPECT_EQ(cell->unitLabel()->text(), c.unit);
         EXPECT_EQ(cell->numberView()->number(), c.steps);
         EXPECT_EQ(cell->originalPriceLabel()->isHidden(), !c.original);
-        if (c.original)
+        if (c.original) {
             EXPECT_EQ(cell->originalPriceLabel()->attributedText()->string(), c.original);
+        }
         EXPECT_TRUE(cell->selectedBtn()->isSelected());
     }
     controller->barBtn()->tap();
@@ -602,4 +605,71 @@ TEST_F(QVShopCarScreenTest, TheCartRendersInBothModes)
     table()->scrollToRowAtIndexPath({ 0, 0 }, ui::TableViewScrollPosition::Top, false);
     window->layoutIfNeeded();
     ASSERT_TRUE(renderScreenshot(*window, "cart-edit-mode"));
+}
+
+TEST_F(QVShopCarScreenTest, QuantityChangesInTwoSuppliersKeepEveryFooterUnderItsOwnSupplier)
+{
+    open();
+    auto t = table();
+    // What the footer of a section should read: a footer of its own bound to that supplier.
+    auto expected = [&](std::ptrdiff_t section) {
+        auto fresh = QVShopCarAgentInfoFooter::initWithReuseIdentifier("expected");
+        fresh->bindViewModel(cart->agents()[std::size_t(section)], cart->limitUnits());
+        return fresh;
+    };
+    int checked = 0;
+    auto checkFooters = [&](const std::string& when) {
+        window->layoutIfNeeded();
+        for (std::ptrdiff_t s = 0; s < t->numberOfSections(); ++s) {
+            auto footer = std::dynamic_pointer_cast<QVShopCarAgentInfoFooter>(t->footerViewForSection(s));
+            if (!footer)
+                continue;
+            auto want = expected(s);
+            EXPECT_EQ(footer->priceLabel()->text(), want->priceLabel()->text()) << when << ", supplier " << s;
+            EXPECT_EQ(footer->limitLabel()->isHidden(), want->limitLabel()->isHidden()) << when << ", supplier " << s;
+            if (!want->limitLabel()->isHidden())
+                EXPECT_EQ(footer->limitLabel()->attributedText(), want->limitLabel()->attributedText()) << when << ", supplier " << s;
+            ++checked;
+        }
+    };
+    // A tap on the plus button of a line in view, through the window, as the operator does it.
+    auto plusInView = [&](std::ptrdiff_t section) {
+        for (auto& ip : t->indexPathsForVisibleRows()) {
+            auto cell = std::dynamic_pointer_cast<QVShopCarProductCell>(t->cellForRowAtIndexPath(ip));
+            if (ip.section != section || !cell)
+                continue;
+            auto button = cell->numberView()->addBtn();
+            gfx::Point centre = button->convertPointToView({ button->bounds().width() / 2, button->bounds().height() / 2 }, nullptr);
+            if (centre.y < 80 || centre.y > 540 || !button->isEnabled())
+                continue;
+            window->tap(centre);
+            window->layoutIfNeeded();
+            return true;
+        }
+        return false;
+    };
+    auto showFooter = [&](std::ptrdiff_t section, bool shown) {
+        gfx::Rect footer = t->rectForFooterInSection(section);
+        double y = shown ? footer.minY() - 200 : (footer.minY() > 700 ? 0 : footer.maxY() + 10);
+        t->setContentOffset({ 0, std::clamp(y, 0.0, t->maximumContentOffset().y) });
+        window->layoutIfNeeded();
+    };
+
+    checkFooters("loaded");
+    // A footer leaves the screen and comes back, then a line's quantity changes (the table
+    // reloads), in one supplier and then the other.
+    for (int round = 0; round < 3; ++round) {
+        for (std::ptrdiff_t section : { 0, 1 }) {
+            showFooter(section, true);
+            showFooter(section, false);
+            showFooter(section, true);
+            checkFooters("scrolled back");
+            ASSERT_TRUE(plusInView(section)) << "a line of supplier " << section << " in view";
+            checkFooters("after a change in supplier " + std::to_string(section));
+            showFooter(1 - section, true);
+            checkFooters("the other footer in view");
+        }
+    }
+    EXPECT_GT(checked, 20);
+    renderScreenshot(*window, "cart-footers-after-quantity-changes");
 }

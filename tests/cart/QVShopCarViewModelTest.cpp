@@ -337,7 +337,7 @@ TEST_F(QVShopCarTreeTest, AReloadBeforeTheDeleteAnswersKeepsOtherLines)
 
     // Meanwhile the cart is reloaded with line 1 gone elsewhere and a new line 9 at its row.
     server->route("GET", ListPath, Reply::json(R"({"data":{"code":200,"agents":[{"agentCode":"A"}],
-        "goods":[{"shopCartGoodId":9,"agentCode":"A","amount":1,"price":3},{"shopCartGoodId":1,"agentCode":"A","amount":2,"price":1}]}})"));
+        "goods":[{"shopCartGoodId":9,"goodsId":109,"agentCode":"A","amount":1,"price":3},{"shopCartGoodId":1,"goodsId":101,"agentCode":"A","amount":2,"price":1}]}})"));
     auto reload = receive(cart->loadShopCar()->execute());
     ASSERT_TRUE(finish(reload));
     EXPECT_EQ(lineIds(), (std::vector<std::int64_t> { 9, 1 }));

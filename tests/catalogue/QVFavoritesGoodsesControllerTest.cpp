@@ -562,6 +562,59 @@ TEST_F(QVFavoritesGoodsesTest, AGoodsReplyBelongsToTheBrandItWasAskedFor)
     EXPECT_EQ(server->requestsTo(goodsPath("雪碧")).size(), 1u);
 }
 
+TEST_F(QVFavoritesGoodsesTest, ABrandChosenWhileThePullDownViewClosesStillLoads)
+{
+    // After the second brand's goods arrive the pull-down view closes (0.3 s, then its animation);
+    // the third brand is chosen at some point of that.
+    const double afters[] = { 0, 0.2, 0.35, 1 };
+    for (double after : afters) {
+        SCOPED_TRACE(after);
+        server->route("GET", goodsPath("可口可乐"), Reply::json(goodsReply({ goods(1, "可口可乐") })));
+        server->route("GET", goodsPath("百事"), Reply::json(goodsReply({ goods(3, "百事") })));
+        server->route("GET", goodsPath("雪碧"), Reply::json(goodsReply({ goods(5, "雪碧") })));
+        open({ "可口可乐", "百事", "雪碧" });
+        arrive();
+        settle();
+        screen->leftTableView()->tap({ 0, 1 });
+        arrive();
+        ASSERT_EQ(shownGoods(), (std::vector<std::int64_t> { 3 }));
+        advance(after);
+        auto before = server->requestsTo(goodsPath("雪碧")).size();
+        screen->leftTableView()->tap({ 0, 2 });
+        arrive();
+        settle();
+        EXPECT_EQ(server->requestsTo(goodsPath("雪碧")).size(), before + 1);
+        EXPECT_EQ(shownGoods(), (std::vector<std::int64_t> { 5 }));
+        EXPECT_EQ(screen->currentBrand(), "雪碧");
+        EXPECT_TRUE(kit::ProgressHUD::allHUDsForView(screen->view()).empty());
+        EXPECT_FALSE(screen->rightRefreshView()->isRefreshing());
+    }
+}
+
+TEST_F(QVFavoritesGoodsesTest, OnlyTheLastChosenBrandsGoodsShow)
+{
+    server->route("GET", goodsPath("可口可乐"), Reply::json(goodsReply({ goods(1, "可口可乐") })));
+    server->route("GET", goodsPath("百事"), Reply::json(goodsReply({ goods(3, "百事") })));
+    auto third = server->hold("GET", goodsPath("雪碧"), Reply::json(goodsReply({ goods(5, "雪碧") })));
+    open({ "可口可乐", "百事", "雪碧" });
+    arrive();
+    settle();
+    screen->leftTableView()->tap({ 0, 1 });
+    arrive();
+    ASSERT_EQ(shownGoods(), (std::vector<std::int64_t> { 3 }));
+    // The third brand while the view closes, then at once back to the first, whose goods are kept.
+    screen->leftTableView()->tap({ 0, 2 });
+    ASSERT_TRUE(third->waitForArrival());
+    screen->leftTableView()->tap({ 0, 0 });
+    EXPECT_EQ(shownGoods(), (std::vector<std::int64_t> { 1 }));
+    third->release();
+    ASSERT_TRUE(runUntil([&] { return screen->viewModel()->goodsList().contains("雪碧"); }));
+    arrive();
+    settle();
+    EXPECT_EQ(screen->currentBrand(), "可口可乐");
+    EXPECT_EQ(shownGoods(), (std::vector<std::int64_t> { 1 }));
+}
+
 TEST_F(QVFavoritesGoodsesTest, TheHeartOfNoLongerValidGoodsWarnsAndSendsNothing)
 {
     server->route("GET", goodsPath("百事"),

@@ -98,8 +98,9 @@ TEST_F(ProductListCellTest, PricesFollowTheActivityType)
         auto second = secondPrice();
         EXPECT_EQ(second.text, c.second);
         EXPECT_EQ(second.struck, c.struck);
-        if (c.struck)
+        if (c.struck) {
             EXPECT_EQ(second.size, 12);
+        }
         EXPECT_FALSE(cell->priceLab()->isHidden());
         EXPECT_FALSE(cell->unitLab()->isHidden());
         EXPECT_EQ(cell->price(), c.price);
@@ -242,8 +243,9 @@ TEST_F(ProductListCellTest, TheHeartShowsOnlyForBoundGoodsOutsideActivities)
         cell = QVProductListCell::loadFromNib();
         cell->bindViewModel(goods(c.fields));
         EXPECT_EQ(!cell->collectView()->isHidden(), c.heartShown);
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(cell->collectBtn()->imageForState(ui::ControlStateNormal), gfx::Image::named(c.image));
+        }
     }
 }
 

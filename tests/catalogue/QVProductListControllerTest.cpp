@@ -257,8 +257,9 @@ TEST_F(ProductListTest, PagingTriggerFiresOnlyForTheLastFiveRowsOfAnIdleListWith
         list->willDisplayCell(*table(), *cell, { 0, c.row });
         drain();
         EXPECT_EQ(searches() - before, c.fetches ? 1u : 0u);
-        if (c.fetches)
+        if (c.fetches) {
             EXPECT_EQ(lastOffset(), "20");
+        }
         settle();
     }
 }
@@ -428,9 +429,14 @@ TEST_F(ProductListTest, TapsOpenBoundGoodsAndOfferTheHotLineForOthers)
     EXPECT_EQ(alert->actions()[0]->style(), ui::AlertActionStyle::Destructive);
     EXPECT_EQ(alert->actions()[1]->title(), "确定");
     EXPECT_EQ(alert->actions()[1]->style(), ui::AlertActionStyle::Default);
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     alert->tapAction(0);
     settle();
-    EXPECT_EQ(ui::Application::sharedApplication()->openedURLs(), std::vector<std::string>({ "tel://4005550199" }));
+    EXPECT_EQ(opened, std::vector<std::string>({ "tel://4005550199" }));
     EXPECT_EQ(navigation->presentedViewController(), nullptr);
 
     table()->tap({ 0, 1 });
@@ -439,7 +445,7 @@ TEST_F(ProductListTest, TapsOpenBoundGoodsAndOfferTheHotLineForOthers)
     ASSERT_TRUE(alert);
     alert->tapAction(1);
     settle();
-    EXPECT_EQ(ui::Application::sharedApplication()->openedURLs().size(), 1u);
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
     table()->tap({ 0, 0 });

@@ -63,3 +63,15 @@ TEST(DeploymentSettingsTest, MissingSettingsAreEmpty)
     EXPECT_EQ(DeploymentSettings::apiBaseURL(), "https://a.example/");
     EXPECT_EQ(DeploymentSettings::storeURL(), "");
 }
+
+TEST(DeploymentSettingsTest, TheExtraAuthoritiesComeOnlyFromTheirVariable)
+{
+    ScopedEnvironment resources("CRATEMILL_RESOURCES", std::nullopt);
+    EXPECT_EQ(DeploymentSettings::environmentVariableForKey(QVCertificateAuthorityFileKey), "CRATEMILL_CA_FILE");
+    {
+        ScopedEnvironment unset("CRATEMILL_CA_FILE", std::nullopt);
+        EXPECT_EQ(DeploymentSettings::certificateAuthorityFile(), "") << "the shipped settings trust no authority of their own";
+    }
+    ScopedEnvironment set("CRATEMILL_CA_FILE", "/srv/store/authority.pem");
+    EXPECT_EQ(DeploymentSettings::certificateAuthorityFile(), "/srv/store/authority.pem");
+}

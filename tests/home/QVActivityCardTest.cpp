@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,12 @@ TEST(QVActivityRemainingTimeTest, TextAndColourByTimeLeft)
         { 299, "即将结束", false },
         { 0, "即将结束", false },
         { -Day, "即将结束", false },
+        { 1e12, "剩11574074天1小时", true }, // far, but every day counts
+        { 1e300, "剩9007199254740992天", true },
+        { -1e300, "即将结束", false },
+        { std::numeric_limits<double>::infinity(), "", false },
+        { -std::numeric_limits<double>::infinity(), "", false },
+        { std::numeric_limits<double>::quiet_NaN(), "", false },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.t);

@@ -23,6 +23,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "tests/net/ApiFixture.h"
+#include "tests/platform/foundation/ScopedEnvironment.h"
 #include "tests/ui/Screenshot.h"
 #include "ui/QVHelper.h"
 #include "ui/QVMainRouter.h"
@@ -194,6 +195,7 @@ protected:
 
     std::shared_ptr<ui::TableViewCell> row(std::ptrdiff_t r) { return home->homeTableView()->cellForRowAtIndexPath({ 0, r }); }
 
+    fnd::testing::ScopedEnvironment webHosts { "CRATEMILL_WEB_ALLOWED_HOSTS", "shop.example" };
     std::shared_ptr<QVUserViewModel> user;
     std::shared_ptr<QVMsgViewModel> msg;
     std::shared_ptr<ui::Window> window;
@@ -393,6 +395,49 @@ TEST_F(QVHomePageScreenTest, TapsOpenActivitiesAppPathsAndOnlyHttpsWebPaths)
     home->homeTableView()->tap({ 0, 0 });
     settle();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(QVHomePageScreenTest, AWebPathOfAnotherHostOpensTheBrowserAndPushesNothing)
+{
+    std::vector<std::string> browser;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        browser.push_back(url);
+        return true;
+    });
+    user->setStoreId(7);
+    open();
+    struct Case {
+        const char* webPath;
+        bool screen;
+        bool toBrowser;
+    };
+    const Case cases[] = {
+        { "https://shop.example/spring", true, false },
+        { "https://SHOP.example./spring", true, false },
+        { "https://elsewhere.example/offer", false, true },
+        { "https://shop.example.elsewhere.example/", false, true },
+        { "https://elsewhere.example\\@shop.example/", false, true },
+        { "https://[shop.example/", false, false },
+        { "http://shop.example/plain", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.webPath);
+        browser.clear();
+        auto item = QVHomePageBannerViewModel::create();
+        item->setTitle(std::string("网页"));
+        item->setWebPath(std::string(c.webPath));
+        home->clickView(nullptr, 0, item);
+        settle();
+        if (c.screen) {
+            ASSERT_TRUE(pushed());
+            EXPECT_EQ(pushed()->scene, "QVWebViewController");
+            EXPECT_EQ(pushed()->webUrl(), c.webPath);
+            backToHome();
+        } else {
+            EXPECT_EQ(navigation->viewControllers().size(), 1u) << "no screen is pushed";
+        }
+        EXPECT_EQ(browser, c.toBrowser ? std::vector<std::string> { c.webPath } : std::vector<std::string> {});
+    }
 }
 
 TEST_F(QVHomePageScreenTest, SearchOpensTheHistoryAndThenTheResults)

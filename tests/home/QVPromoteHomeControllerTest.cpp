@@ -17,6 +17,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "tests/net/ApiFixture.h"
+#include "tests/platform/foundation/ScopedEnvironment.h"
 #include "tests/ui/Screenshot.h"
 #include "ui/QVHelper.h"
 #include "ui/QVMainRouter.h"
@@ -88,6 +89,7 @@ protected:
         dispatch::RunLoop::main().runUntil([] { return kit::WebImage::sharedManager().session()->tasks().empty(); }, 10);
         images.reset();
         QVUserViewModel::setRegistryUser(nullptr);
+        ui::Application::sharedApplication()->resetForTesting();
         for (auto name : { "Search", "Common" })
             ui::Storyboard::removeStoryboard(name);
         ApiFixture::TearDown();
@@ -238,12 +240,18 @@ TEST_F(QVPromoteHomeControllerTest, NoBannersShowTheDefaultBannerThatOpensNothin
 
 TEST_F(QVPromoteHomeControllerTest, BannerPathsOpenOnlyOurOwnScreens)
 {
+    fnd::testing::ScopedEnvironment webHosts { "CRATEMILL_WEB_ALLOWED_HOSTS", "shop.example.com" };
+    std::vector<std::string> browser;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        browser.push_back(url);
+        return true;
+    });
     script(1, "[]");
     open();
     struct Case {
         const char* appPath;
         const char* webPath;
-        const char* opens; // "coupon", "activity", "web" or "" for nothing
+        const char* opens; // "coupon", "activity", "web", "browser" or "" for nothing
         std::int64_t id;
     };
     const Case cases[] = {
@@ -258,6 +266,7 @@ TEST_F(QVPromoteHomeControllerTest, BannerPathsOpenOnlyOurOwnScreens)
         { "cratemill://mycoupons", "", "", 0 },
         { "other://coupon/17", "", "", 0 },
         { "", "https://shop.example.com/a", "web", 0 },
+        { "", "https://elsewhere.example/a", "browser", 0 },
         { "", "http://shop.example.com/a", "", 0 },
         { "", "javascript:alert(1)", "", 0 },
         { "", "file:///etc/passwd", "", 0 },
@@ -273,10 +282,12 @@ TEST_F(QVPromoteHomeControllerTest, BannerPathsOpenOnlyOurOwnScreens)
             banner->setAppPath(std::string(c.appPath));
         if (*c.webPath)
             banner->setWebPath(std::string(c.webPath));
+        browser.clear();
         screen->didClickPageAtIndex(*header(), 0, banner);
         advance(1);
         std::string opens = c.opens;
-        if (opens.empty()) {
+        EXPECT_EQ(browser, opens == "browser" ? std::vector<std::string> { c.webPath } : std::vector<std::string> {});
+        if (opens.empty() || opens == "browser") {
             EXPECT_EQ(top(), screen);
             continue;
         }

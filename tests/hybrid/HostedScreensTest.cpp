@@ -5,7 +5,9 @@
 #include "hybrid/QVMsgListController.h"
 #include "orders/QVCouponPopupView.h"
 #include "orders/QVGetCouponController.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "tests/hybrid/HybridFixture.h"
 
@@ -109,7 +111,8 @@ TEST_F(HostedScreensTest, CouponScreenFromTheAppPathReceivesTheActivityId)
 {
     server->route("GET", "/api/coupon/activity/12", LoopbackServer::Reply::json(ok(R"("coupons": [
         {"couponId": 501, "couponName": "酱油专享券", "minus": 20, "full": 200, "startTime": "2026-12-01", "endTime": "2026-12-31", "received": false},
-        {"couponId": 502, "couponName": "全场通用券", "minus": 5, "full": 50, "startTime": "2026-12-01", "endTime": "2026-12-15", "received": true}])")));
+        {"couponId": 502, "couponName": "全场通用券", "minus": 5, "full": 50, "startTime": "2026-12-01", "endTime": "2026-12-15", "received": true},
+        {"couponId": 503, "couponName": "休闲食品满200减20元专享券", "minus": 20, "full": 200, "startTime": "2026-12-01", "endTime": "2026-12-31"}])")));
     server->route("POST", "/api/coupon/receive/501", LoopbackServer::Reply::json(ok(R"("coupons": [
         {"couponId": 501, "couponName": "酱油专享券", "minus": 20, "full": 200, "startTime": "2026-12-01", "endTime": "2026-12-31"}])")));
 
@@ -126,6 +129,17 @@ TEST_F(HostedScreensTest, CouponScreenFromTheAppPathReceivesTheActivityId)
     ASSERT_TRUE(waitForText(rootView, "酱油专享券"));
     EXPECT_TRUE(showsText(rootView, "已领取"));
     screenshot("hybrid-receive-coupon");
+    // A long title takes a second line rather than being cut.
+    auto title = std::dynamic_pointer_cast<ui::Label>(viewShowing(rootView, "休闲食品满200减20元专享券"));
+    ASSERT_TRUE(title);
+    gfx::TextLayoutOptions options;
+    options.font = title->font();
+    options.maxWidth = title->bounds().width();
+    options.maxLines = title->numberOfLines();
+    gfx::TextLayout laidOut(title->text(), options);
+    EXPECT_FALSE(laidOut.isTruncated()) << "the whole title shows";
+    EXPECT_EQ(laidOut.lineCount(), 2);
+    EXPECT_GE(title->bounds().height(), laidOut.exactSize().height - 0.5);
 
     tapOn(viewShowing(rootView, "立即领取"));
     ASSERT_TRUE(runUntil([&] { return !kit::Popup::shownPopups().empty(); }));

@@ -171,6 +171,8 @@ TEST_F(QVWebViewControllerTest, OnlyListedHTTPSPagesOpenInsideOtherHTTPSGoesToTh
         { "ftp://shop.cratemill.example/", false },
         { "https://evil.example/phish", true },
         { "https://cratemill.example.evil.example/", true },
+        { "https://evil.example\\@shop.cratemill.example/", true },
+        { "https://\t[x!\x12" "e.(,a.cratemill.example", false },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.address);

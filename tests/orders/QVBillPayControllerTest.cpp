@@ -228,6 +228,7 @@ TEST_F(QVBillPayTest, AReplyWithoutAUsableAddressFailsTheAddressStep)
         { "not https", R"(,"payUrl":")" + url("/pay/5").replace(0, 5, "http") + "\"", "请求异常" },
         { "a host not listed", R"(,"payUrl":"https://pay.elsewhere.example/5","msg":"")", "请求异常" },
         { "another scheme", R"x(,"payUrl":"javascript:alert(1)")x", "请求异常" },
+        { "a listed host only to a careless reader", R"(,"payUrl":"https://pay.elsewhere.example\\@localhost/5")", "请求异常" },
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

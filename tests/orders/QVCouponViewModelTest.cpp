@@ -111,8 +111,9 @@ TEST_F(QVCouponViewModelTest, PagesFollowTheCountsOfEachKind)
                 + "&allCount=" + params["allCount"];
             EXPECT_EQ(sent, step.query);
             EXPECT_EQ(model->coupons().size(), step.held);
-            if (step.held)
+            if (step.held) {
                 EXPECT_EQ(model->coupons().front()->couponId(), step.firstId);
+            }
             EXPECT_EQ(model->total(), step.total);
         }
     }

@@ -209,6 +209,51 @@ TEST_F(RNZipArchiveTest, DamagedArchivesFail)
     EXPECT_FALSE(RNZipArchive::unzipFileAtPath((root / "flipped.zip").string(), destination.string()));
 }
 
+TEST_F(RNZipArchiveTest, UnpackingOverAnEarlierVersionLeavesWholeFilesAndNoTemporaryOnesEvenWhenAnEntryFails)
+{
+    ASSERT_TRUE(unzip({ { "Corvane.json", R"({"bundleV":"7"})" }, { "Corvane.jsbundle", std::string(3000, 'o') },
+        { "assets/logo.png", "old logo" } }));
+
+    // The script's data is damaged: its CRC fails once the whole entry has been read.
+    std::string damaged = makeZip({ { "Corvane.json", R"({"bundleV":"8"})" }, { "Corvane.jsbundle", std::string(5000, 'n'), 0, true },
+                                      { "assets/logo.png", "new logo" } },
+        root / "scratch");
+    auto at = damaged.find(std::string(5000, 'n'));
+    ASSERT_NE(at, std::string::npos);
+    damaged[at + 4000] = 'x';
+    writeFile(root / "damaged.zip", damaged);
+    EXPECT_FALSE(RNZipArchive::unzipFileAtPath((root / "damaged.zip").string(), destination.string()));
+    const std::vector<std::string> names { "Corvane.jsbundle", "Corvane.json", "assets", "assets/logo.png" };
+    EXPECT_EQ(namesIn(destination), names) << "no temporary file stays behind";
+    EXPECT_EQ(readFile(destination / "Corvane.json"), R"({"bundleV":"8"})") << "the entry before the damaged one is in place";
+    EXPECT_TRUE(readFile(destination / "Corvane.jsbundle") == std::string(3000, 'o')) << "the earlier script stays whole";
+    EXPECT_EQ(readFile(destination / "assets/logo.png"), "old logo");
+
+    ASSERT_TRUE(unzip({ { "Corvane.json", R"({"bundleV":"9"})" }, { "Corvane.jsbundle", std::string(2000, 'm') },
+        { "assets/logo.png", "newest logo" } }));
+    EXPECT_EQ(namesIn(destination), names);
+    EXPECT_TRUE(readFile(destination / "Corvane.jsbundle") == std::string(2000, 'm'));
+    EXPECT_EQ(readFile(destination / "assets/logo.png"), "newest logo");
+    EXPECT_EQ(fs::status(destination / "Corvane.jsbundle").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(RNZipArchiveTest, AFileTakesThePlaceOfALinkButNeverOfAFolder)
+{
+    // A link where a file goes is replaced by the file; what it pointed at stays as it was.
+    writeFile(root / "elsewhere.txt", "outside");
+    fs::create_symlink(root / "elsewhere.txt", destination / "Corvane.json");
+    ASSERT_TRUE(unzip({ { "Corvane.json", R"({"bundleV":"8"})" } }));
+    EXPECT_FALSE(fs::is_symlink(destination / "Corvane.json"));
+    EXPECT_EQ(readFile(destination / "Corvane.json"), R"({"bundleV":"8"})");
+    EXPECT_EQ(readFile(root / "elsewhere.txt"), "outside");
+
+    // A folder where a file goes fails the archive and stays whole.
+    writeFile(destination / "Corvane.jsbundle" / "kept.txt", "kept");
+    EXPECT_FALSE(unzip({ { "Corvane.jsbundle", "// script" } }));
+    EXPECT_EQ(readFile(destination / "Corvane.jsbundle" / "kept.txt"), "kept");
+    EXPECT_EQ(namesIn(destination), (std::vector<std::string> { "Corvane.jsbundle", "Corvane.jsbundle/kept.txt", "Corvane.json" }));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The hot update against an HTTPS loopback server.
 

@@ -184,9 +184,14 @@ TEST_F(QVHelperTest, ARefusedCameraShowsTheSettingsAlert)
     EXPECT_EQ(alert->actions()[1]->style(), ui::AlertActionStyle::Default);
     advance(0.5);
     renderScreenshot(*window, "QVHelper-settingsAlert");
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     EXPECT_TRUE(alert->tapAction(1, false));
     dispatch::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(ui::Application::sharedApplication()->openedURLs(), std::vector<std::string>({ "app-settings:" }));
+    EXPECT_TRUE(opened.empty()) << "the desktop has no settings page to open";
 
     kit::CaptureDevice::video().setAuthorizationStatus(kit::AuthorizationStatus::Authorized);
     QVHelper::accessCameraSuccess([&] { ran = true; }, root);
@@ -237,9 +242,14 @@ TEST_F(QVHelperTest, PhotoLibraryNotice)
     EXPECT_EQ(alert->message(), "请在APP设置中允许“Cratemill”访问您的照片。");
     EXPECT_EQ(titles(*alert), std::vector<std::string>({ "取消", "确定" }));
     EXPECT_EQ(alert->actions()[0]->style(), ui::AlertActionStyle::Default);
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     EXPECT_TRUE(alert->tapAction(0, false));
     dispatch::RunLoop::main().runUntilIdle();
-    EXPECT_TRUE(ui::Application::sharedApplication()->openedURLs().empty());
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(QVHelperTest, TheConfirmationAlertKeepsOkFirstAndLeavesOutAnEmptyCancel)
@@ -452,9 +462,14 @@ TEST_F(QVHelperTest, TheAppPathOpener)
     ASSERT_TRUE(support.alert->showInController(root));
     advance(0.5);
     renderScreenshot(*window, "QVHelper-supportAlert");
+    std::vector<std::string> opened;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     EXPECT_TRUE(shownAlert()->tapAction(0, false));
     dispatch::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(ui::Application::sharedApplication()->openedURLs(), std::vector<std::string>({ "tel://4005550199" }));
+    EXPECT_EQ(opened, std::vector<std::string>({ "tel://4005550199" }));
 
     for (auto storyboard : { "PromoteSales", "Search", "UserCenter", "Product" })
         ui::Storyboard::removeStoryboard(storyboard);

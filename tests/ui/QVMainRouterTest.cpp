@@ -16,6 +16,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "tests/core/SessionFixture.h"
+#include "tests/platform/foundation/ScopedEnvironment.h"
 #include "ui/UIViewController+Utils.h"
 #include "core/DeploymentSettings.h"
 
@@ -471,6 +472,12 @@ TEST_F(QVMainRouterTest, PathsThatArriveWhileTheLoginScreensShowAreDropped)
 
 TEST_F(QVMainRouterTest, WebPathsOpenOnlyHttpsAddresses)
 {
+    fnd::testing::ScopedEnvironment webHosts { "CRATEMILL_WEB_ALLOWED_HOSTS", "shop.example" };
+    std::vector<std::string> browser;
+    ui::Application::sharedApplication()->setOpenURLHandler([&](const std::string& url) {
+        browser.push_back(url);
+        return true;
+    });
     auto tabs = showShell();
     ASSERT_TRUE(tabs);
     for (const char* rejected : { "http://shop.example/page", "javascript:alert(1)", "file:///etc/passwd", "https://", "https:///path",
@@ -480,6 +487,14 @@ TEST_F(QVMainRouterTest, WebPathsOpenOnlyHttpsAddresses)
         EXPECT_EQ(tab(tabs, 0)->viewControllers().size(), 1u) << rejected;
     }
     EXPECT_EQ(built["Common/QVWebViewController"], 0);
+    EXPECT_TRUE(browser.empty());
+
+    // Another host's page opens in the browser, and no screen is pushed for it.
+    router->fromHomeToWeb("https://elsewhere.example/page");
+    advance(ui::ViewController::TransitionDuration + 0.05);
+    EXPECT_EQ(tab(tabs, 0)->viewControllers().size(), 1u);
+    EXPECT_EQ(built["Common/QVWebViewController"], 0);
+    EXPECT_EQ(browser, std::vector<std::string> { "https://elsewhere.example/page" });
 
     router->fromHomeToWeb("HTTPS://shop.example:8443/page?x=1");
     advance(ui::ViewController::TransitionDuration + 0.05);

@@ -93,6 +93,13 @@ TEST_F(SmallViewsTest, TheHintFadesOutWithTextAndBackWhenEmpty)
     renderScreenshot(*window, "PlaceHolderTextView-filled");
     view->setText("");
     EXPECT_EQ(hint->alpha(), 1);
+    // An input method's composition hides the hint too, and giving it up shows it again.
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setMarkedText("bei", 3);
+    EXPECT_EQ(hint->alpha(), 0);
+    view->unmarkText();
+    EXPECT_EQ(hint->alpha(), 1);
+    view->resignFirstResponder();
 
     // Typing into another text view sets it off too, and the check reads this view's text.
     auto other = ui::TextView::create();

@@ -3,6 +3,7 @@
 #include "platform/foundation/DataDirectory.h"
 #include "platform/foundation/Error.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fcntl.h>
@@ -65,11 +66,25 @@ bool looksLikeSecretKey(std::string_view key)
             return true;
     }
     // Whole words only: "auth" but not "author", "sign" but not "signal" or "design".
-    static constexpr std::array<std::string_view, 9> wholeWords { "pass", "pin", "sid", "auth", "session", "sign", "otp", "cvv",
-        "vcode" };
+    static constexpr std::array<std::string_view, 8> wholeWords { "pin", "sid", "auth", "session", "sign", "otp", "cvv", "vcode" };
     for (auto& word : words) {
         for (auto whole : wholeWords) {
             if (word == whole)
+                return true;
+        }
+    }
+    // "pass" as a word or a part of one ("passcode", "adminpass"), unless it belongs to an
+    // ordinary word ("passenger", "compass").
+    static constexpr std::array<std::string_view, 17> ordinary { "passenger", "passage", "passport", "passive", "passion",
+        "passing", "passed", "passable", "passover", "passerby", "compass", "encompass", "bypass", "surpass", "trespass",
+        "overpass", "underpass" };
+    for (const auto& word : words) {
+        for (auto at = word.find("pass"); at != std::string::npos; at = word.find("pass", at + 1)) {
+            bool inOrdinaryWord = std::any_of(ordinary.begin(), ordinary.end(), [&](std::string_view plain) {
+                auto offset = plain.find("pass");
+                return at >= offset && std::string_view(word).substr(at - offset, plain.size()) == plain;
+            });
+            if (!inOrdinaryWord)
                 return true;
         }
     }

@@ -9,10 +9,12 @@
 namespace kit::detail {
 
 // True for a key that names a secret or a message body, compared without case and separators:
-// passwords ("password", "loginPass", "pwd"), cookies, tokens, authorisation ("Authorization",
-// "auth"), sessions ("sessionId", "sid"), keys ("apiKey", "appKey", "privateKey"), signatures
-// ("sign"), one-time codes ("smsCode", "captcha", "verifyCode", "otp"), credentials, secrets and
-// bodies. Short names count as whole words only ("auth" but not "author").
+// passwords ("pwd", and "pass" as a word or a part of one, "password", "passcode", "loginPass",
+// "adminpass", but not inside ordinary words such as "passenger" or "compass"), cookies, tokens,
+// authorisation ("Authorization", "auth"), sessions ("sessionId", "sid"), keys ("apiKey",
+// "appKey", "privateKey"), signatures ("sign"), one-time codes ("smsCode", "captcha",
+// "verifyCode", "otp"), credentials, secrets and bodies. Other short names count as whole words
+// only ("auth" but not "author").
 bool looksLikeSecretKey(std::string_view key);
 // The value without the members whose keys look like secrets, at every depth of dictionaries,
 // arrays and errors; an error's user info also loses the reply bytes and objects it carries.

@@ -1,12 +1,19 @@
 #include "platform/net/detail/TransferEngine.h"
 
+#include "platform/dispatch/BackgroundWork.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/detail/URLParts.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -17,13 +24,13 @@ namespace net::detail {
 
 namespace {
 
-std::string trim(std::string_view s)
+std::string_view trim(std::string_view s)
 {
     auto begin = s.find_first_not_of(" \t\r\n");
     if (begin == std::string_view::npos)
         return {};
     auto end = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(begin, end - begin + 1));
+    return s.substr(begin, end - begin + 1);
 }
 
 struct Active {
@@ -38,6 +45,8 @@ struct Active {
     long hopStatus { 0 };
     std::FILE* file { nullptr };
     char errorBuffer[CURL_ERROR_SIZE] {};
+    // Set up by start(); a transfer that could not be set up ends at once.
+    bool configured { false };
 
     ~Active()
     {
@@ -65,6 +74,19 @@ size_t writeBody(char* data, size_t size, size_t count, void* context)
     }
     active.result.body.append(data, length);
     return length;
+}
+
+// Whether the URL starts with "https:" (scheme names ignore case).
+bool hasHTTPSScheme(std::string_view URL)
+{
+    constexpr std::string_view scheme = "https:";
+    if (URL.size() < scheme.size())
+        return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(URL[i])) != scheme[i])
+            return false;
+    }
+    return true;
 }
 
 bool isIdempotent(const std::string& method)
@@ -130,7 +152,12 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
         // A new reply begins (after an interim reply or a redirect): only the last one counts.
         active.result.headers.clear();
         auto space = line.find(' ');
-        active.hopStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+        long status = 0;
+        if (space != std::string_view::npos) {
+            auto code = line.substr(space + 1, 3);
+            std::from_chars(code.data(), code.data() + code.size(), status);
+        }
+        active.hopStatus = status;
         return length;
     }
     if (trim(line).empty())
@@ -138,13 +165,15 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return length;
-    std::string name = trim(line.substr(0, colon));
-    std::string value = trim(line.substr(colon + 1));
+    std::string_view name = trim(line.substr(0, colon));
+    std::string_view value = trim(line.substr(colon + 1));
     if (name.empty())
         return length;
-    auto [it, inserted] = active.result.headers.emplace(name, value);
-    if (!inserted)
-        it->second += ", " + value;
+    auto it = active.result.headers.find(name);
+    if (it == active.result.headers.end())
+        active.result.headers.emplace_hint(it, std::string(name), std::string(value));
+    else
+        it->second.append(", ").append(value);
     return length;
 }
 
@@ -204,15 +233,45 @@ std::optional<Cookie> cookieFromJarLine(std::string_view line)
     return c;
 }
 
+namespace {
+
+// A transfer that has ended, waiting to be posted to the main loop with the others of its pass.
+struct Ended {
+    TransferEngine::Completion completion;
+    TransferResult result;
+};
+
+// Easy handles of ended transfers, kept for later ones: those that never had cookies, and those
+// that did. A handle is reset when it is taken.
+struct IdleHandles {
+    std::vector<CURL*> plain;
+    std::vector<CURL*> withCookies;
+};
+
+// A handle given back by an ended transfer.
+struct Returned {
+    CURL* easy;
+    bool hadCookies;
+};
+
+}
+
 struct TransferEngine::State {
     std::mutex mutex;
     std::vector<std::unique_ptr<Active>> toStart;
     std::vector<std::uint64_t> toAbort;
+    // The engine's thread has been woken and has not yet taken the queues since.
+    bool wakePending { false };
     bool stopping { false };
     std::uint64_t nextId { 1 };
 
+    IdleHandles idleHandles;
+
     CURLM* multi { nullptr };
-    std::map<std::uint64_t, std::unique_ptr<Active>> running; // engine thread only
+    // Engine thread only.
+    std::map<std::uint64_t, std::unique_ptr<Active>> running;
+    std::vector<Returned> returned;
+    std::vector<Ended> ended;
     std::thread thread;
 };
 
@@ -253,43 +312,100 @@ void TransferEngine::stopThread()
         m_state->thread.join();
 }
 
+namespace {
+bool configure(Active&, CURL* reused);
+}
+
 std::uint64_t TransferEngine::start(TransferSpec spec, Completion completion)
 {
     auto active = std::make_unique<Active>();
     active->spec = std::move(spec);
     active->completion = std::move(completion);
+    // The handle is set up here, on the starting thread, which leaves the engine's thread only the
+    // transfer itself.
+    CURL* reused = nullptr;
+    {
+        std::lock_guard lock(m_state->mutex);
+        auto& pool = active->spec.handleCookies ? m_state->idleHandles.withCookies : m_state->idleHandles.plain;
+        if (!pool.empty()) {
+            reused = pool.back();
+            pool.pop_back();
+        }
+    }
+    active->configured = configure(*active, reused);
+    dispatch::BackgroundWork::begin();
     std::uint64_t id;
+    bool wake;
     {
         std::lock_guard lock(m_state->mutex);
         id = m_state->nextId++;
         active->id = id;
         m_state->toStart.push_back(std::move(active));
+        wake = !std::exchange(m_state->wakePending, true);
     }
-    curl_multi_wakeup(m_state->multi);
+    if (wake)
+        curl_multi_wakeup(m_state->multi);
     return id;
 }
 
 void TransferEngine::abort(std::uint64_t id)
 {
+    bool wake;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->toAbort.push_back(id);
+        wake = !std::exchange(m_state->wakePending, true);
     }
-    curl_multi_wakeup(m_state->multi);
+    if (wake)
+        curl_multi_wakeup(m_state->multi);
 }
 
 namespace {
 
-bool configure(Active& a)
+// Called by libcurl (OpenSSL) once the system's authorities are in the connection's store: adds
+// every certificate of the application's authority file to them. A file that cannot be read or
+// holds no certificate fails the transfer, as a bad authority file always did.
+CURLcode addAuthorities(CURL*, void* context, void* data)
+{
+    const auto& path = *static_cast<const std::string*>(data);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    BIO* file = BIO_new_file(path.c_str(), "r");
+    if (!store || !file) {
+        BIO_free(file);
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    int added = 0;
+    while (X509* certificate = PEM_read_bio_X509(file, nullptr, nullptr, nullptr)) {
+        // One already in the store (from the system, or twice in the file) is no failure.
+        if (X509_STORE_add_cert(store, certificate) == 1 || ERR_GET_REASON(ERR_peek_last_error()) == X509_R_CERT_ALREADY_IN_HASH_TABLE)
+            ++added;
+        X509_free(certificate);
+    }
+    ERR_clear_error();
+    BIO_free(file);
+    return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+// Sets the transfer's handle up: `reused` (an idle handle of a transfer of the same kind, reset
+// here) or a new one. A reset keeps the handle's cookie jar and leaves its cookie engine on, so a
+// handle that had cookies is emptied of them and serves only transfers that load cookies (which
+// turn the engine on anyway): no transfer sees another's cookies and none without cookies gets a jar.
+bool configure(Active& a, CURL* reused)
 {
     auto& spec = a.spec;
-    a.easy = curl_easy_init();
+    if (reused) {
+        if (spec.handleCookies)
+            curl_easy_setopt(reused, CURLOPT_COOKIELIST, "ALL");
+        curl_easy_reset(reused);
+        a.easy = reused;
+    } else {
+        a.easy = curl_easy_init();
+    }
     if (!a.easy)
         return false;
     CURL* e = a.easy;
     a.currentURL = spec.URL;
-    auto parts = parseURL(spec.URL);
-    bool secure = spec.requireHTTPS || (parts && parts->scheme == "https");
+    bool secure = spec.requireHTTPS || hasHTTPSScheme(spec.URL);
     curl_easy_setopt(e, CURLOPT_URL, spec.URL.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, spec.requireHTTPS ? "https" : "http,https");
     // The header callback decides on every redirect; this only backs it up.
@@ -312,11 +428,18 @@ bool configure(Active& a)
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, spec.stallSeconds);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, spec.stallSeconds);
-    // Certificates are always checked; only the set of trusted authorities can change.
+    // Certificates are always checked; an authority file only adds to the system's authorities.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (spec.certificateAuthorityFile)
-        curl_easy_setopt(e, CURLOPT_CAINFO, spec.certificateAuthorityFile->c_str());
+    if (spec.certificateAuthorityFile) {
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // The store that gets the added authorities is this transfer's own, not libcurl's
+        // cached one that transfers without the file share.
+        curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+#endif
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addAuthorities);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &*spec.certificateAuthorityFile);
+    }
 
     const std::string& m = spec.method;
     if (m == "GET") {
@@ -387,7 +510,8 @@ void storeCookieChanges(Active& a)
     }
 }
 
-void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted)
+// Reads the transfer's outcome and queues its completion in `ended`.
+void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted, std::vector<Returned>& returned, std::vector<Ended>& ended)
 {
     if (a->easy) {
         curl_multi_remove_handle(multi, a->easy);
@@ -395,10 +519,16 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
         curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
         a->result.statusCode = a->result.redirectRefused ? a->hopStatus : status;
         char* url = nullptr;
-        if (curl_easy_getinfo(a->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+        if (curl_easy_getinfo(a->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url && a->spec.URL != url)
             a->result.effectiveURL = url;
         if (a->spec.handleCookies && a->spec.storeReplyCookies)
             storeCookieChanges(*a);
+    }
+    if (a->easy) {
+        // The buffer goes with the transfer; the rest of the handle's set-up is reset when it is taken again.
+        curl_easy_setopt(a->easy, CURLOPT_ERRORBUFFER, nullptr);
+        returned.push_back({ a->easy, a->spec.handleCookies });
+        a->easy = nullptr;
     }
     if (a->file) {
         if (std::fclose(a->file) != 0)
@@ -407,12 +537,26 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
     }
     a->result.curlCode = a->result.redirectRefused && !aborted ? CURLE_OK : code;
     a->result.aborted = aborted;
-    a->result.errorText = a->errorBuffer;
-    auto completion = std::move(a->completion);
-    auto result = std::move(a->result);
-    a.reset();
-    if (completion)
-        completion(std::move(result));
+    if (a->errorBuffer[0])
+        a->result.errorText = a->errorBuffer;
+    ended.push_back({ std::move(a->completion), std::move(a->result) });
+}
+
+// Hands the transfers that ended in this pass to the main loop in one task, then stops counting
+// them as background work.
+void postEnded(std::vector<Ended>& ended)
+{
+    if (ended.empty())
+        return;
+    std::size_t count = ended.size();
+    dispatch::RunLoop::main().post([ended = std::move(ended)]() mutable {
+        for (auto& e : ended) {
+            if (e.completion)
+                e.completion(std::move(e.result));
+        }
+    });
+    ended.clear();
+    dispatch::BackgroundWork::end(count);
 }
 
 }
@@ -420,31 +564,35 @@ void finish(CURLM* multi, std::unique_ptr<Active> a, CURLcode code, bool aborted
 void TransferEngine::run()
 {
     auto& s = *m_state;
+    std::vector<std::unique_ptr<Active>> toStart;
+    std::vector<std::uint64_t> toAbort;
+    std::vector<CURL*> surplus;
     for (;;) {
-        std::vector<std::unique_ptr<Active>> toStart;
-        std::vector<std::uint64_t> toAbort;
         {
             std::lock_guard lock(s.mutex);
             if (s.stopping)
                 return;
             toStart.swap(s.toStart);
             toAbort.swap(s.toAbort);
+            s.wakePending = false;
         }
         for (auto& a : toStart) {
-            if (!configure(*a) || curl_multi_add_handle(s.multi, a->easy) != CURLM_OK) {
-                finish(s.multi, std::move(a), CURLE_FAILED_INIT, false);
+            if (!a->configured || curl_multi_add_handle(s.multi, a->easy) != CURLM_OK) {
+                finish(s.multi, std::move(a), CURLE_FAILED_INIT, false, s.returned, s.ended);
                 continue;
             }
             s.running.emplace(a->id, std::move(a));
         }
+        toStart.clear();
         for (auto id : toAbort) {
             auto it = s.running.find(id);
             if (it == s.running.end())
                 continue;
             auto a = std::move(it->second);
             s.running.erase(it);
-            finish(s.multi, std::move(a), CURLE_ABORTED_BY_CALLBACK, true);
+            finish(s.multi, std::move(a), CURLE_ABORTED_BY_CALLBACK, true, s.returned, s.ended);
         }
+        toAbort.clear();
 
         int stillRunning = 0;
         curl_multi_perform(s.multi, &stillRunning);
@@ -462,8 +610,26 @@ void TransferEngine::run()
                 continue;
             auto a = std::move(it->second);
             s.running.erase(it);
-            finish(s.multi, std::move(a), code, false);
+            finish(s.multi, std::move(a), code, false, s.returned, s.ended);
         }
+        // The handles first, so that the requests the completions start find them.
+        if (!s.returned.empty()) {
+            {
+                std::lock_guard lock(s.mutex);
+                for (auto& r : s.returned) {
+                    auto& pool = r.hadCookies ? s.idleHandles.withCookies : s.idleHandles.plain;
+                    if (pool.size() < MaxIdleHandles)
+                        pool.push_back(r.easy);
+                    else
+                        surplus.push_back(r.easy);
+                }
+            }
+            s.returned.clear();
+            for (auto* easy : surplus)
+                curl_easy_cleanup(easy);
+            surplus.clear();
+        }
+        postEnded(s.ended);
         curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
     }
 }

@@ -57,8 +57,13 @@ public:
     // Never destroyed (see shared()).
     static TransferEngine& shared();
 
-    // The completion runs on the engine's thread, once, also for an aborted transfer.
+    // The completion runs on the main run loop, once, also for an aborted transfer. Transfers
+    // that end in the same pass of the engine reach the main loop together, in one posted task
+    // (one wake-up), in the order they ended. Each transfer counts as background work
+    // (dispatch::BackgroundWork) from start() until its completion has been posted.
     using Completion = std::function<void(TransferResult)>;
+    // Any thread. The transfer's handle is set up on the calling thread; the engine's thread is
+    // woken only when it has not been woken already for starts it has yet to pick up.
     std::uint64_t start(TransferSpec, Completion);
     // Stops the transfer; its completion reports aborted. Unknown or finished ids are ignored.
     void abort(std::uint64_t id);
@@ -66,6 +71,8 @@ public:
     // Idle connections kept for reuse: well above the requests the application keeps in flight
     // at once (a list, its images and a few actions), so that a burst finds its connections again.
     static constexpr long MaxCachedConnections = 64;
+    // Easy handles of ended transfers kept for the next ones (reset when taken), sparing their set-up.
+    static constexpr std::size_t MaxIdleHandles = 32;
 
     ~TransferEngine() = delete;
 

@@ -38,14 +38,19 @@ AnySignal::AnySignal(DidSubscribe didSubscribe)
 
 std::shared_ptr<Disposable> AnySignal::subscribe(Observer observer) const
 {
+    return subscribe(m_didSubscribe, std::move(observer));
+}
+
+std::shared_ptr<Disposable> AnySignal::subscribe(const std::shared_ptr<const DidSubscribe>& didSubscribe, Observer observer)
+{
     auto s = SubscriberCore::create(std::move(observer));
-    if (!m_didSubscribe) {
+    if (!didSubscribe) {
         s->sendCompleted();
         return s->disposable();
     }
-    // Keep the subscription alive while the work starts, even if it ends it at once.
-    auto didSubscribe = m_didSubscribe;
-    s->addDisposable((*didSubscribe)(s));
+    // Keep the work alive while it starts, even if it ends the subscription at once.
+    auto work = didSubscribe;
+    s->addDisposable((*work)(s));
     return s->disposable();
 }
 
@@ -84,22 +89,43 @@ AnySignal AnySignal::defer(std::function<AnySignal()> make)
     return AnySignal([make = std::move(make)](const SubscriberPtr& s) { return make().subscribe(forwardTo(s)); });
 }
 
+AnySignal AnySignal::lift(MakeNext makeNext) const
+{
+    auto lifted = std::make_shared<Lifted>();
+    if (m_lifted) {
+        *lifted = *m_lifted;
+    } else {
+        lifted->source = m_didSubscribe;
+    }
+    lifted->operators.push_back(std::make_shared<const MakeNext>(std::move(makeNext)));
+    AnySignal signal([lifted](const SubscriberPtr& s) {
+        // The last operator sends to the subscription, each one before it to the next one.
+        Downstream downstream { s, {} };
+        Next first;
+        for (auto it = lifted->operators.rbegin(); it != lifted->operators.rend(); ++it) {
+            first = (**it)(std::move(downstream));
+            downstream = Downstream { nullptr, first };
+        }
+        return subscribe(lifted->source, withNext(s, std::move(first)));
+    });
+    signal.m_lifted = std::move(lifted);
+    return signal;
+}
+
 AnySignal AnySignal::map(std::function<std::any(const std::any&)> f) const
 {
-    auto source = *this;
-    return AnySignal([source, f = std::move(f)](const SubscriberPtr& s) {
-        return source.subscribe(withNext(s, [s, f](const std::any& v) { s->sendNext(f(v)); }));
+    return lift([f = std::move(f)](Downstream downstream) -> Next {
+        return [downstream = std::move(downstream), f](const std::any& v) { downstream.send(f(v)); };
     });
 }
 
 AnySignal AnySignal::filter(std::function<bool(const std::any&)> predicate) const
 {
-    auto source = *this;
-    return AnySignal([source, predicate = std::move(predicate)](const SubscriberPtr& s) {
-        return source.subscribe(withNext(s, [s, predicate](const std::any& v) {
+    return lift([predicate = std::move(predicate)](Downstream downstream) -> Next {
+        return [downstream = std::move(downstream), predicate](const std::any& v) {
             if (predicate(v))
-                s->sendNext(v);
-        }));
+                downstream.send(v);
+        };
     });
 }
 

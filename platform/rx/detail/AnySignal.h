@@ -6,6 +6,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/rx/CompositeDisposable.h"
+#include "platform/rx/detail/HomeThreadLock.h"
 
 #include <any>
 #include <cstddef>
@@ -32,11 +33,29 @@ struct Observer {
 // One subscription. Sends are serialised; after an error, a completion or disposal nothing more
 // is delivered, the subscription's disposables are disposed and its callbacks are released.
 // A disposal that returns has waited for a delivery running on another thread.
+//
+// Values pass under a HomeThreadLock, so a subscription that lives on the thread that made it
+// delivers without atomic operations. Callbacks released while a delivery is running (a
+// subscriber that ends or disposes its own subscription from inside a callback) are kept until
+// that delivery has returned.
 class SubscriberCore : public std::enable_shared_from_this<SubscriberCore> {
 public:
     static std::shared_ptr<SubscriberCore> create(Observer);
 
-    void sendNext(const std::any&);
+    void sendNext(const std::any& value)
+    {
+        if (m_stopped.load(std::memory_order_relaxed))
+            return;
+        std::lock_guard lock(m_sendLock);
+        if (m_stopped.load(std::memory_order_relaxed))
+            return;
+        // The observer stays put while it runs: whatever releases it meanwhile parks it in m_retired.
+        const Observer* observer = m_observer.get();
+        if (!observer || !observer->next)
+            return;
+        Delivery delivery(*this);
+        observer->next(value);
+    }
     void sendError(const fnd::Error&);
     void sendCompleted();
 
@@ -46,11 +65,26 @@ public:
 
 private:
     SubscriberCore() = default;
+    struct Delivery {
+        SubscriberCore& core;
+        explicit Delivery(SubscriberCore& c) : core(c) { ++core.m_delivering; }
+        ~Delivery()
+        {
+            if (--core.m_delivering == 0 && core.m_retired)
+                core.dropRetired();
+        }
+    };
+    void dropRetired();
     std::shared_ptr<const Observer> takeObserverForEnd();
     void releaseObserver();
+    // With the lock held: gives up the observer, parking it while a delivery still runs it.
+    std::shared_ptr<const Observer> detachObserverLocked();
 
-    std::recursive_mutex m_sendLock;
+    HomeThreadLock m_sendLock;
     std::shared_ptr<const Observer> m_observer;
+    // Deliveries running (nested ones included) and the observer released meanwhile; both under m_sendLock.
+    int m_delivering { 0 };
+    std::shared_ptr<const Observer> m_retired;
     std::atomic<bool> m_stopped { false };
     std::shared_ptr<CompositeDisposable> m_disposable;
 };
@@ -78,6 +112,25 @@ public:
     static AnySignal never();
     static AnySignal defer(std::function<AnySignal()>);
 
+    // An operator that handles each value itself, on the thread and in the delivery it arrives
+    // in: makeNext(downstream), called on every subscription, gives the function that receives
+    // this signal's values and sends what it will downstream; errors and the completion pass
+    // straight through. Operators lifted one onto another share a single subscription to the
+    // signal below them, each handing its values to the next one by a plain call.
+    using Next = std::function<void(const std::any&)>;
+    struct Downstream {
+        SubscriberPtr subscriber; // the subscription, or
+        Next next;                // the next lifted operator
+        void send(const std::any& value) const
+        {
+            if (subscriber)
+                subscriber->sendNext(value);
+            else
+                next(value);
+        }
+    };
+    using MakeNext = std::function<Next(Downstream)>;
+    AnySignal lift(MakeNext makeNext) const;
     AnySignal map(std::function<std::any(const std::any&)>) const;
     AnySignal filter(std::function<bool(const std::any&)>) const;
     AnySignal flattenMap(Extract) const;
@@ -110,7 +163,16 @@ public:
     static AnySignal merge(std::vector<AnySignal>);
 
 private:
+    // A signal made by lift(): the signal below the lifted operators, and the operators in order.
+    struct Lifted {
+        std::shared_ptr<const DidSubscribe> source;
+        std::vector<std::shared_ptr<const MakeNext>> operators;
+    };
+
+    static std::shared_ptr<Disposable> subscribe(const std::shared_ptr<const DidSubscribe>&, Observer);
+
     std::shared_ptr<const DidSubscribe> m_didSubscribe;
+    std::shared_ptr<const Lifted> m_lifted;
 };
 
 }

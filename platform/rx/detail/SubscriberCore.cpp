@@ -15,25 +15,27 @@ std::shared_ptr<SubscriberCore> SubscriberCore::create(Observer observer)
     return core;
 }
 
+std::shared_ptr<const Observer> SubscriberCore::detachObserverLocked()
+{
+    auto observer = std::exchange(m_observer, nullptr);
+    if (m_delivering > 0 && observer)
+        m_retired = observer;
+    return observer;
+}
+
 void SubscriberCore::releaseObserver()
 {
     m_stopped = true;
-    std::shared_ptr<const Observer> released;
+    std::shared_ptr<const Observer> released; // destroyed after the lock is let go
     std::lock_guard lock(m_sendLock);
-    released = std::move(m_observer);
-    m_observer.reset();
+    released = detachObserverLocked();
 }
 
-void SubscriberCore::sendNext(const std::any& value)
+void SubscriberCore::dropRetired()
 {
-    if (m_stopped)
-        return;
-    std::lock_guard lock(m_sendLock);
-    if (m_stopped)
-        return;
-    auto observer = m_observer;
-    if (observer && observer->next)
-        observer->next(value);
+    // Under the lock, as the last delivery that ran the observer returns.
+    auto retired = std::move(m_retired);
+    m_retired.reset();
 }
 
 std::shared_ptr<const Observer> SubscriberCore::takeObserverForEnd()
@@ -41,7 +43,7 @@ std::shared_ptr<const Observer> SubscriberCore::takeObserverForEnd()
     std::lock_guard lock(m_sendLock);
     if (m_stopped.exchange(true))
         return nullptr;
-    return std::exchange(m_observer, nullptr);
+    return detachObserverLocked();
 }
 
 void SubscriberCore::sendError(const fnd::Error& error)

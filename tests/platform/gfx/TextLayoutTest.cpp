@@ -148,7 +148,7 @@ TEST(TextLayout, HugeWidthsAndSpacingsMeasureSensibly)
     }
 
     // A long text of few lines keeps a large spacing in full.
-    const std::string row(10000, 'm');
+    const std::string row(5000, 'm');
     TextLayout longRows(row + "\n" + row + "\n" + row, options(0));
     TextLayoutOptions spaced = options(0);
     spaced.paragraph.lineSpacing = 100;
@@ -194,6 +194,40 @@ TEST(TextLayout, LimitsLinesAndTruncatesTheLastOne)
     EXPECT_EQ(TextLayout(std::string(longText), boxed).lineCount(), 2);
     boxed.maxHeight = 3;
     EXPECT_EQ(TextLayout(std::string(longText), boxed).lineCount(), 1);
+}
+
+TEST(TextLayout, AMegabyteOfTextLaysOutOnlyWhatCanShow)
+{
+    // Text as a damaged server reply may bring it: one unbreakable megabyte, and a megabyte of
+    // words. Only the first 16 KiB are ever laid out; a layout of limited lines lays out little
+    // more than those lines.
+    const std::string unbreakable(1 << 20, 'x');
+    std::string words;
+    while (words.size() < (1u << 20))
+        words += "lorem ipsum 商品 ";
+    for (const std::string* text : { &unbreakable, static_cast<const std::string*>(&words) }) {
+        SCOPED_TRACE(text == &unbreakable ? "unbreakable" : "words");
+        TextLayout all(*text, options(200));
+        EXPECT_TRUE(all.isTruncated());
+        EXPECT_EQ(all.size(), TextLayout(text->substr(0, 16 * 1024), options(200)).size()) << "the rest is not laid out";
+        EXPECT_LE(all.size().width, 200);
+
+        for (auto mode : { LineBreakMode::TruncateTail, LineBreakMode::WordWrap }) {
+            TextLayout one(*text, options(200, 1, mode));
+            EXPECT_EQ(one.lineCount(), 1);
+            EXPECT_TRUE(one.isTruncated());
+            // Shown exactly as the first two kilobytes, which fill more than the shown lines.
+            TextLayout two(*text, options(200, 2, mode));
+            TextLayout shortText(text->substr(0, 2048), options(200, 2, mode));
+            EXPECT_EQ(two.size(), shortText.size());
+            EXPECT_EQ(inkedBox(two), inkedBox(shortText));
+        }
+        TextLayoutOptions boxed = options(200, 0, LineBreakMode::TruncateTail);
+        boxed.maxHeight = 100;
+        EXPECT_LE(TextLayout(*text, boxed).size().height, 100);
+        // Without a width a line is as long as its paragraph: cut at 16 KiB too.
+        EXPECT_EQ(TextLayout(*text, options(0, 1)).size(), TextLayout(text->substr(0, 16 * 1024), options(0, 1)).size());
+    }
 }
 
 TEST(TextLayout, TruncatedLineEndsWithAnEllipsis)

@@ -139,12 +139,14 @@ TEST(SecretKeys, NamesOfSecretsAreKnownInEverySpelling)
         "clientSecret", "app_secret", "sessionId", "session", "JSESSIONID", "session_key", "sid", "apiKey", "api_key", "APIKey",
         "X-Api-Key", "appKey", "accessKey", "privateKey", "private_key", "sign", "signature", "reqSign", "smsCode", "sms_code",
         "captcha", "captchaCode", "verifyCode", "verificationCode", "checkCode", "vcode", "otp", "pin", "credential",
-        "credentials", "passphrase" };
+        "credentials", "passphrase", "passcode", "PASSCODE", "userPasscode", "pass_code", "login_passwd", "adminpass",
+        "myPass2", "passKey" };
     for (const char* key : secrets)
         EXPECT_TRUE(kit::detail::looksLikeSecretKey(key)) << key;
     const char* plain[] = { "regionId", "deviceId", "query", "page", "code", "errorCode", "goodsCode", "author", "designer",
         "signal", "passenger", "compass", "keyword", "sessions", "shopId", "NetStatusCode", "NSLocalizedDescription",
-        "NSErrorFailingURLStringKey", "spinner" };
+        "NSErrorFailingURLStringKey", "spinner", "passengerCount", "compassHeading", "bypassCache", "passport", "testsPassed",
+        "passage" };
     for (const char* key : plain)
         EXPECT_FALSE(kit::detail::looksLikeSecretKey(key)) << key;
 }

@@ -154,4 +154,44 @@ TEST_F(CookieTest, ARequestCanSendCookiesWhileItsReplyLeavesTheStorageAlone)
     EXPECT_EQ(stored[0], session);
 }
 
+// Transfers run one after another on the same engine (which keeps its connections and transfer
+// handles between them): what one transfer's jar held must never reach the next.
+TEST_F(CookieTest, NoCookieOfOneRequestTravelsWithALaterOne)
+{
+    server->route("POST", "/api/auth/token", LoopbackServer::Reply::json("{}").setCookie("SESSION", "abc123"));
+    server->route("GET", "/api/me", LoopbackServer::Reply::json("{}"));
+    server->route("GET", "/api/visit", LoopbackServer::Reply::json("{}").setCookie("visitor", "v-9"));
+    server->route("GET", "/api/hop", LoopbackServer::Reply::json("{}", 302).header("Location", "/api/me").setCookie("hop", "1"));
+    net::SessionConfiguration configuration;
+    configuration.HTTPShouldSetCookies = true;
+    auto api = net::SessionManager::create(server->baseURL(), configuration);
+    auto call = [&](net::SessionManager& s, const char* method, const char* path, bool storesReplyCookies = true) {
+        auto made = s.requestWithMethod(method, path, {});
+        ASSERT_TRUE(std::holds_alternative<net::URLRequest>(made));
+        auto request = std::get<net::URLRequest>(made);
+        request.storesReplyCookies = storesReplyCookies;
+        Outcome outcome;
+        s.dataTaskWithRequest(request, outcome.success(), outcome.failure());
+        ASSERT_TRUE(finish(outcome));
+        ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
+    };
+    auto lastCookiesTo = [&](const char* path) { return server->requestsTo(path).back().cookies; };
+
+    call(*api, "POST", "/api/auth/token");
+    ASSERT_EQ(CookieStorage::shared().cookies().size(), 1u);
+    CookieStorage::shared().deleteAllCookies();
+    call(*api, "GET", "/api/me");
+    EXPECT_TRUE(lastCookiesTo("/api/me").empty()) << "a cookie the storage no longer holds was sent";
+
+    // A reply cookie that the request was not to store stays out of later requests too.
+    call(*api, "GET", "/api/visit", false);
+    EXPECT_TRUE(CookieStorage::shared().cookies().empty());
+    call(*api, "GET", "/api/me");
+    EXPECT_TRUE(lastCookiesTo("/api/me").empty()) << "a reply cookie that was not to be stored was sent";
+
+    // A request without cookies does not take up the cookie a redirect sets on its next hop.
+    call(*session, "GET", "/api/hop");
+    EXPECT_TRUE(lastCookiesTo("/api/me").empty()) << "a session without cookies sent one";
+}
+
 }

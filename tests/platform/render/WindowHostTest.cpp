@@ -3,12 +3,15 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace ui;
 
@@ -30,6 +33,7 @@ public:
         return true;
     }
     bool canBecomeFirstResponder() const override { return true; }
+    bool acceptsTextInput() const override { return true; }
     void insertText(const std::string& text) override { events.push_back("text " + text); }
     void deleteBackward() override { events.push_back("delete"); }
 
@@ -52,6 +56,38 @@ protected:
         VirtualClockFixture::TearDown();
     }
 };
+
+SDL_Event textInput(const std::string& bytes)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTINPUT;
+    std::memcpy(e.text.text, bytes.data(), std::min(bytes.size(), sizeof(e.text.text) - 1));
+    return e;
+}
+
+SDL_Event composition(const std::string& text, int cursor)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTEDITING;
+    std::snprintf(e.edit.text, sizeof(e.edit.text), "%s", text.c_str());
+    e.edit.start = cursor;
+    return e;
+}
+
+// As SDL cuts a commit into events of at most 31 bytes, where no character is split.
+std::vector<std::string> piecesOf(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.size(), at + 31);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        pieces.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
 
 SDL_Event mouseButton(Uint32 type, int x, int y)
 {
@@ -193,4 +229,159 @@ TEST_F(WindowHostTest, KeyboardChangesDrawNewFrames)
     EXPECT_TRUE(host->renderIfNeeded());
     EXPECT_TRUE(color(100, 600).isClose(gfx::Color::white()));
     EXPECT_FALSE(host->renderIfNeeded());
+}
+
+TEST_F(WindowHostTest, CommittedTextReachesTheFieldWholeHoweverItIsCutIntoEvents)
+{
+    auto window = Window::create();
+    auto field = TextField::create({ 10, 100, 300, 30 });
+    window->addSubview(field);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto type = [&](const std::vector<std::string>& events) {
+        for (auto& bytes : events) {
+            SDL_Event e = textInput(bytes);
+            host->handleEvent(e);
+        }
+    };
+
+    type({ "鲜果超市" });
+    EXPECT_EQ(field->text(), "鲜果超市");
+    // 45 bytes: two events, as SDL sends them.
+    std::string greeting = "欢迎光临东方食品批发一号分店营业中";
+    type(piecesOf(greeting));
+    EXPECT_EQ(field->text(), "鲜果超市" + greeting);
+    // A character cut in two (and one in three) between events.
+    field->clear();
+    std::string name = "联系人王小明 and 13800000000 推荐人";
+    type({ name.substr(0, 10), name.substr(10, 1), name.substr(11, 1), name.substr(12, 30), name.substr(42) });
+    EXPECT_EQ(field->text(), name);
+    // Bytes that start no character are dropped; what follows still arrives.
+    field->clear();
+    type({ std::string("\x80\xBF") + "号", std::string("\xE5\x8F") + "好" });
+    EXPECT_EQ(field->text(), "号好");
+}
+
+TEST_F(WindowHostTest, AnInputMethodsCompositionShowsInTheFieldAndItsCandidatesAtTheCaret)
+{
+    auto window = Window::create();
+    auto name = TextField::create({ 10, 100, 300, 30 });
+    auto label = View::create({ 10, 200, 300, 30 });
+    auto address = TextView::create({ 10, 300, 300, 80 });
+    window->addSubview(name);
+    window->addSubview(label);
+    window->addSubview(address);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    EXPECT_FALSE(host->isTextInputActive()) << "nothing edits: no text input, no input method";
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    ASSERT_TRUE(name->becomeFirstResponder());
+    host->pumpEvents();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    double k = host->pixelsPerPoint();
+    gfx::Rect rect = host->textInputRect();
+    EXPECT_NEAR(rect.x(), 10 * k, 2);
+    EXPECT_NEAR(rect.y() + rect.height() / 2, 115 * k, 2);
+
+    // Started, changed, then committed.
+    SDL_Event start = composition("x", 1);
+    host->handleEvent(start);
+    EXPECT_EQ(name->markedText(), "x");
+    SDL_Event changed = composition("xian guo", 8);
+    host->handleEvent(changed);
+    EXPECT_EQ(name->markedText(), "xian guo");
+    EXPECT_EQ(name->text(), "");
+    host->pumpEvents();
+    EXPECT_GT(host->textInputRect().x(), rect.x() + 20) << "the candidates follow the caret";
+    SDL_Event commit = textInput("鲜果");
+    host->handleEvent(commit);
+    EXPECT_EQ(name->text(), "鲜果");
+    EXPECT_EQ(name->markedText(), "");
+    // A long composition comes whole in the extended event; an empty one ends it.
+    std::string longer = "xian guo chao shi dong fang shi pin";
+    SDL_Event ext {};
+    ext.type = SDL_TEXTEDITING_EXT;
+    ext.editExt.text = SDL_strdup(longer.c_str());
+    ext.editExt.start = 4;
+    host->handleEvent(ext);
+    SDL_free(ext.editExt.text);
+    EXPECT_EQ(name->markedText(), longer);
+    SDL_Event cancelled = composition("", 0);
+    host->handleEvent(cancelled);
+    EXPECT_EQ(name->markedText(), "");
+    EXPECT_EQ(name->text(), "鲜果");
+
+    // The text view takes over: the input method starts afresh there.
+    ASSERT_TRUE(address->becomeFirstResponder());
+    host->pumpEvents();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EXPECT_NEAR(host->textInputRect().y(), (300 + 8) * k, 2);
+    SDL_Event street = composition("jie", 3);
+    host->handleEvent(street);
+    EXPECT_EQ(address->markedText(), "jie");
+    SDL_Event streetCommit = textInput("街道");
+    host->handleEvent(streetCommit);
+    EXPECT_EQ(address->text(), "街道");
+
+    address->resignFirstResponder();
+    host->pumpEvents();
+    EXPECT_FALSE(host->isTextInputActive());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST_F(WindowHostTest, AfterAResizeClicksLandWhereTheScreenIsDrawn)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color::white());
+    auto left = RecordingView::create({ 0, 100, 180, 100 });
+    auto right = RecordingView::create({ 200, 100, 175, 100 });
+    right->setBackgroundColor(gfx::Color(1, 0, 0));
+    window->addSubview(left);
+    window->addSubview(right);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+
+    for (auto [w, h] : { std::pair { 600, 600 }, std::pair { 300, 900 }, std::pair { 750, 1334 } }) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SDL_SetWindowSize(host->sdlWindow(), w, h);
+        host->pumpEvents();
+        int actualW = 0, actualH = 0;
+        SDL_GetWindowSize(host->sdlWindow(), &actualW, &actualH);
+        ASSERT_EQ(actualW, w);
+        host->renderIfNeeded();
+        // The screen fills the window one way and is centred the other.
+        gfx::Rect content = host->contentRect();
+        EXPECT_NEAR(std::max(content.width() - w, content.height() - h), 0, 1);
+        EXPECT_NEAR(content.midX(), w / 2.0, 1);
+        EXPECT_NEAR(content.midY(), h / 2.0, 1);
+
+        // Where the right view's middle is drawn in the window...
+        gfx::Rect drawn = host->windowPixelsForRect({ 250, 140, 1, 1 });
+        SDL_Surface* surface = SDL_GetWindowSurface(host->sdlWindow());
+        ASSERT_TRUE(surface);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_LockSurface(surface);
+        Uint32 pixel = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + int(drawn.y()) * surface->pitch + int(drawn.x()) * 4);
+        SDL_UnlockSurface(surface);
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        EXPECT_GT(r, 200);
+        EXPECT_LT(g, 60);
+        // ...is where a click reaches it.
+        right->events.clear();
+        SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, int(drawn.x()), int(drawn.y()));
+        SDL_Event up = mouseButton(SDL_MOUSEBUTTONUP, int(drawn.x()), int(drawn.y()));
+        host->handleEvent(down);
+        host->handleEvent(up);
+        ASSERT_EQ(right->events.size(), 2u);
+        int x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(right->events[0].c_str(), "began %d,%d", &x, &y), 2);
+        EXPECT_NEAR(x, 50, 2);
+        EXPECT_NEAR(y, 40, 2);
+        EXPECT_TRUE(left->events.empty());
+    }
 }

@@ -196,3 +196,34 @@ TEST(Signal, NoValueArrivesAfterDisposeReturnsWhileAnotherThreadSends)
         EXPECT_EQ(late, 0);
     }
 }
+
+// The mirror case: the subscribing thread sends (a subscription passes its values without a lock
+// while only its own thread uses it) and another thread disposes in the middle.
+TEST(Signal, NoValueArrivesAfterAnotherThreadsDisposeReturnsWhileTheSubscribingThreadSends)
+{
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> disposed { false };
+        std::atomic<int> late { 0 };
+        std::atomic<int> delivered { 0 };
+        std::optional<Subscriber<int>> sub;
+        auto signal = Signal<int>::create([&](Subscriber<int> s) {
+            sub = s;
+            return nullptr;
+        });
+        auto d = signal.map([](int v) { return v * 2; }).filter([](int v) { return v > 0; }).subscribeNext([&](int) {
+            ++delivered;
+            if (disposed)
+                ++late;
+        });
+        std::thread disposer([&] {
+            while (delivered < 100) { }
+            d->dispose();
+            disposed = true;
+        });
+        for (int sent = 0; !disposed || sent < 200; ++sent)
+            sub->sendNext(1);
+        disposer.join();
+        EXPECT_EQ(late, 0);
+        EXPECT_GE(delivered, 100);
+    }
+}

@@ -274,3 +274,28 @@ TEST_F(NavigationTest, BarShowsCustomViewsAsTheyAreAndImagesAtTheirSize)
     window->tap({ frame.midX(), frame.midY() });
     EXPECT_EQ(taps, 1);
 }
+
+TEST_F(NavigationTest, ALongTitleTakesTheBackTitlesRoomAndShowsWhole)
+{
+    auto nav = NavigationController::create(screen("首页促销活动"));
+    window->setRootViewController(nav);
+    auto activity = screen("休闲食品满200减20元大促销");
+    activity->navigationItem()->setRightBarButtonItem(BarButtonItem::create("筛选"));
+    nav->pushViewController(activity, false);
+    window->layoutIfNeeded();
+    auto bar = nav->navigationBar();
+    auto title = bar->titleLabel();
+    auto back = bar->backButtonView();
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(title->frame().width(), title->sizeThatFits({ 0, 0 }).width) << "the title is not cut";
+    EXPECT_GE(title->frame().minX(), back->frame().maxX()) << "nor laid over the back arrow";
+    EXPECT_LT(back->frame().width(), 30) << "the arrow alone";
+    bar->tapBackButton();
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "and it still goes back";
+
+    // A short title leaves the back title where it is.
+    nav->pushViewController(screen("活动"), false);
+    window->layoutIfNeeded();
+    EXPECT_GT(bar->backButtonView()->frame().width(), 60);
+    EXPECT_GE(bar->titleLabel()->frame().minX(), bar->backButtonView()->frame().maxX());
+}

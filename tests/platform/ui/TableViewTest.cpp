@@ -444,3 +444,69 @@ TEST_F(TableViewTest, ChangingHeightsLaysTheRowsOutAgainAndKeepsTheSelection)
     EXPECT_EQ(selectedCell->frame(), (gfx::Rect { 0, 150, 320, 60 }));
     EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath> { { 0, 2 } }));
 }
+
+namespace {
+
+// Sections with footers made from the reuse queue and bound to their section's figure, the way
+// a summary under each group is.
+struct FooterModel : TableViewDataSource, TableViewDelegate {
+    std::vector<std::string> figures;
+    std::ptrdiff_t numberOfSectionsInTableView(TableView&) override { return std::ssize(figures); }
+    std::ptrdiff_t numberOfRowsInSection(TableView&, std::ptrdiff_t) override { return 5; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& ip) override
+    {
+        return table.dequeueReusableCellWithIdentifier("Cell", ip);
+    }
+    std::optional<double> heightForFooterInSection(TableView&, std::ptrdiff_t) override { return 40.0; }
+    std::shared_ptr<View> viewForFooterInSection(TableView& table, std::ptrdiff_t s) override
+    {
+        auto footer = table.dequeueReusableHeaderFooterViewWithIdentifier("Footer");
+        footer->textLabel()->setText(figures[s]);
+        return footer;
+    }
+};
+
+}
+
+TEST_F(TableViewTest, EveryFooterShowsItsOwnSectionThroughScrollingReloadsAndReuse)
+{
+    auto footers = std::make_shared<FooterModel>();
+    footers->figures = { "A001 小计 669", "A002 小计 400", "A003 小计 52" };
+    // Each section: five rows of 44 and a footer of 40, 260 in all; 400 points show.
+    auto table = TableView::create({ 0, 0, 375, 400 });
+    table->registerClassForCellReuseIdentifier([](const std::string& id) { return TableViewCell::create(TableViewCellStyle::Default, id); }, "Cell");
+    table->registerClassForHeaderFooterViewReuseIdentifier([](const std::string& id) { return TableViewHeaderFooterView::create(id); }, "Footer");
+    table->setDataSource(footers);
+    table->setDelegate(footers);
+    auto check = [&](const std::string& when) {
+        table->layoutIfNeeded();
+        int shown = 0;
+        for (std::ptrdiff_t s = 0; s < table->numberOfSections(); ++s) {
+            auto footer = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->footerViewForSection(s));
+            if (!footer)
+                continue;
+            ++shown;
+            EXPECT_EQ(footer->textLabel()->text(), footers->figures[s]) << when << ", section " << s;
+            EXPECT_EQ(footer->frame(), table->rectForFooterInSection(s)) << when;
+            for (std::ptrdiff_t other = 0; other < s; ++other)
+                EXPECT_NE(table->footerViewForSection(other), footer) << when << ": one view in two sections";
+        }
+        EXPECT_GT(shown, 0) << when;
+    };
+    check("at first");
+    table->setContentOffset({ 0, 300 }); // the first footer leaves, the second comes
+    check("scrolled down");
+    table->setContentOffset({ 0, 0 }); // and back
+    check("scrolled back");
+    // A quantity changes: new figures, the table reloads.
+    footers->figures = { "A001 小计 699", "A002 小计 430", "A003 小计 52" };
+    table->reloadData();
+    check("reloaded");
+    for (double y : { 150.0, 300.0, 380.0, 0.0, 380.0 }) {
+        table->setContentOffset({ 0, y });
+        check("at " + std::to_string(int(y)));
+        footers->figures[1] += "0";
+        table->reloadData();
+        check("reloaded at " + std::to_string(int(y)));
+    }
+}

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
@@ -289,4 +290,133 @@ TEST_F(TextFieldTest, LeftViewShowsByModeAndPushesTheTextRight)
         }
         ASSERT_TRUE(field->resignFirstResponder());
     }
+}
+
+TEST_F(TextFieldTest, ATapPutsTheCaretWhereItLandsAndTypingGoesThere)
+{
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    field->setFrame({ 20, 100, 200, 30 });
+    window->addSubview(field);
+    field->setText("联系电话");
+    auto at = [&](std::size_t offset) {
+        // The window point of the caret before `offset`, a little inside the line.
+        field->setSelectedRange({ offset, 0 });
+        gfx::Rect caret = field->caretRect();
+        return field->convertPointToView({ caret.x() + 1, caret.midY() }, nullptr);
+    };
+
+    window->tap({ 215, 115 }); // beyond the text: the end
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->selectedRange().location, 4u);
+    gfx::Point second = at(2);
+    field->setSelectedRange({ 4, 0 });
+    window->tap(second); // between 系 and 电
+    EXPECT_EQ(field->selectedRange().location, 2u);
+    window->firstResponder()->insertText("人");
+    EXPECT_EQ(field->text(), "联系人电话");
+    window->tap({ 21, 115 });
+    EXPECT_EQ(field->selectedRange().location, 0u);
+    field->insertText("1");
+    EXPECT_EQ(field->text(), "1联系人电话");
+
+    // A secure field counts a dot per character.
+    field->setSecureTextEntry(true);
+    field->setText("a中😀b");
+    gfx::Point third = at(4);
+    field->setSelectedRange({ 0, 0 });
+    window->tap(third);
+    EXPECT_EQ(field->selectedRange().location, 4u) << "after the emoji, two UTF-16 units";
+}
+
+TEST_F(TextFieldTest, ACompositionShowsAtTheCaretUntilItIsCommitted)
+{
+    auto window = Window::create();
+    window->addSubview(field);
+    field->setText("鲜果");
+    std::vector<std::string> texts;
+    auto subscription = field->rac_textSignal().skip(1).subscribeNext([&](const std::string& t) { texts.push_back(t); });
+
+    field->setMarkedText("chao", 4);
+    EXPECT_EQ(field->markedText(), "") << "not editing: no composition";
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->acceptsTextInput());
+    double caretBefore = field->caretRect().x();
+    field->setMarkedText("chao", 4);
+    EXPECT_EQ(field->markedText(), "chao");
+    EXPECT_EQ(field->text(), "鲜果") << "the composition is not part of the text";
+    EXPECT_GT(field->caretRect().x(), caretBefore + 10) << "the caret stands after the composition";
+    field->setMarkedText("chao shi", 2);
+    EXPECT_LT(field->caretRect().x(), caretBefore + 30);
+    EXPECT_TRUE(texts.empty());
+    EXPECT_TRUE(notified.empty());
+
+    field->insertText("超市");
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_EQ(field->text(), "鲜果超市");
+    EXPECT_EQ(texts, std::vector<std::string> { "鲜果超市" });
+    // Given up, or left when editing ends: gone without a trace.
+    field->setMarkedText("x", 1);
+    field->unmarkText();
+    EXPECT_EQ(field->markedText(), "");
+    field->setMarkedText("y", 1);
+    field->resignFirstResponder();
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_FALSE(field->acceptsTextInput());
+    EXPECT_EQ(field->text(), "鲜果超市");
+    subscription->dispose();
+}
+
+TEST_F(TextFieldTest, ReturnMovesOnOrEndsEditingAsTheReturnKeySays)
+{
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    auto root = View::create(window->bounds());
+    window->setRootView(root);
+    auto make = [&](double y, ReturnKeyType type) {
+        auto f = TextField::create({ 20, y, 200, 30 });
+        f->setReturnKeyType(type);
+        root->addSubview(f);
+        return f;
+    };
+    // Added out of order: the order is the reading order on the screen.
+    auto third = make(300, ReturnKeyType::Next);
+    auto first = make(100, ReturnKeyType::Next);
+    auto hidden = make(150, ReturnKeyType::Next);
+    hidden->setHidden(true);
+    auto second = make(200, ReturnKeyType::Default);
+    auto address = ui::TextView::create({ 20, 400, 200, 60 });
+    root->addSubview(address);
+    auto last = make(500, ReturnKeyType::Done);
+
+    ASSERT_TRUE(first->becomeFirstResponder());
+    first->keyPressed({ KeyPress::Key::Return });
+    EXPECT_TRUE(second->isFirstResponder()) << "the hidden field is passed over";
+    second->keyPressed({ KeyPress::Key::Return });
+    EXPECT_TRUE(second->isFirstResponder()) << "a plain return key leaves it to the delegate";
+    second->keyPressed({ KeyPress::Key::Tab });
+    EXPECT_TRUE(third->isFirstResponder());
+    third->keyPressed({ KeyPress::Key::Return });
+    EXPECT_TRUE(address->isFirstResponder());
+    address->keyPressed({ KeyPress::Key::Tab });
+    EXPECT_TRUE(last->isFirstResponder());
+    last->keyPressed({ KeyPress::Key::Return });
+    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+
+    // A delegate that moves the focus itself has the last word; the last Next ends editing.
+    class ToLast : public TextFieldDelegate {
+    public:
+        std::shared_ptr<TextField> target;
+        bool shouldReturn(TextField&) override { return target->becomeFirstResponder(); }
+    };
+    auto toLast = std::make_shared<ToLast>();
+    toLast->target = last;
+    first->setDelegate(toLast);
+    ASSERT_TRUE(first->becomeFirstResponder());
+    first->pressReturn();
+    EXPECT_TRUE(last->isFirstResponder());
+    last->setReturnKeyType(ReturnKeyType::Next);
+    last->pressReturn();
+    EXPECT_EQ(window->firstResponder(), nullptr);
 }

@@ -1,3 +1,5 @@
+#include "platform/dispatch/BackgroundWork.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/PageControl.h"
@@ -135,44 +137,99 @@ TEST_F(WindowAndApplicationTest, StateChangesPostTheirNotificationsInOrder)
                       }));
 }
 
-TEST_F(WindowAndApplicationTest, OpenURLRecordsPhoneLinksAndHandsWebLinksToTheOpenerAsOneArgument)
+namespace {
+
+namespace fs = std::filesystem;
+
+// An executable shell script in the test's data folder.
+fs::path script(const std::string& name, const std::string& body)
+{
+    fs::path dir = fs::path(std::getenv("CRATEMILL_HOME")) / "programs";
+    fs::create_directories(dir);
+    fs::path path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// A stand-in opener: writes the count of its arguments and the first one to `out`, at once.
+fs::path recordingOpener(const fs::path& out)
+{
+    return script("open.sh", "printf '%s|%s' \"$#\" \"$1\" > \"" + out.string() + ".tmp\"\nmv \"" + out.string() + ".tmp\" \"" + out.string() + "\"\n");
+}
+
+// What the opener wrote, once it has run (it runs as a process of its own).
+std::string openerOutput(const fs::path& out)
+{
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!text.str().empty())
+            return text.str();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+}
+
+TEST_F(WindowAndApplicationTest, PhoneLinksGoToTheDesktopsHandlerOnlyWhenOneIsRegistered)
 {
     auto app = Application::sharedApplication();
-    EXPECT_TRUE(app->openURL("tel:4008001234"));
-    EXPECT_TRUE(app->openURL("telprompt:10086"));
-    EXPECT_FALSE(app->openURL("ftp://example.com/"));
-    EXPECT_FALSE(app->openURL("tel:1\n2"));
-    EXPECT_EQ(app->openedURLs(), (std::vector<std::string> { "tel:4008001234", "telprompt:10086" }));
+    struct Case {
+        const char* what;
+        std::string query; // the scheme query program's script, "" for a missing program
+        bool registered;
+    };
+    const Case cases[] = {
+        { "a handler", "[ \"$*\" = 'query default x-scheme-handler/tel' ] && echo org.example.Dialer.desktop\n", true },
+        { "none", "exit 0\n", false },
+        { "only blanks", "echo '  '\n", false },
+        { "a failing query", "echo org.example.Dialer.desktop; exit 3\n", false },
+        { "no query program", "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->resetForTesting();
+        fs::path out = fs::path(std::getenv("CRATEMILL_HOME")) / "args.txt";
+        fs::remove(out);
+        app->setURLOpenerProgram(recordingOpener(out).string());
+        app->setSchemeQueryProgram(c.query.empty() ? "/nonexistent/xdg-mime" : script("query.sh", c.query).string());
 
-    // A stand-in opener writes the argument it was given; shell syntax in the URL stays text.
-    namespace fs = std::filesystem;
-    fs::path dir = fs::path(std::getenv("CRATEMILL_HOME")) / "opener";
-    fs::create_directories(dir);
-    fs::path script = dir / "open.sh";
-    fs::path out = dir / "args.txt";
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << out.string() << ".tmp\"\nmv \"" << out.string() << ".tmp\" \""
-          << out.string() << "\"\n";
+        EXPECT_FALSE(app->canOpenURL("tel:4008001234")) << "no before the desktop has answered";
+        runUntil([] { return dispatch::BackgroundWork::pending() == 0; });
+        dispatch::RunLoop::main().runUntilIdle();
+        EXPECT_EQ(app->canOpenURL("tel:4008001234"), c.registered);
+        EXPECT_EQ(app->canOpenURL("telprompt://10086"), c.registered);
+        EXPECT_EQ(app->openURL("telprompt://10086"), c.registered);
+        if (c.registered)
+            EXPECT_EQ(openerOutput(out), "1|tel://10086") << "handed over as a tel: link";
+        else
+            EXPECT_FALSE(fs::exists(out)) << "nothing runs";
+        EXPECT_FALSE(app->openURL("tel:1\n2"));
+        // The settings page has no desktop counterpart.
+        EXPECT_FALSE(app->canOpenURL("app-settings:"));
+        EXPECT_FALSE(app->openURL("app-settings:"));
     }
-    fs::permissions(script, fs::perms::owner_all);
-    app->setURLOpenerProgram(script.string());
+}
+
+TEST_F(WindowAndApplicationTest, WebLinksGoToTheOpenerAsOneArgument)
+{
+    auto app = Application::sharedApplication();
+    EXPECT_FALSE(app->openURL("ftp://example.com/"));
+    EXPECT_FALSE(app->openURL("https://example.com/\n"));
+
+    // Shell syntax in the URL stays text.
+    fs::path out = fs::path(std::getenv("CRATEMILL_HOME")) / "args.txt";
+    app->setURLOpenerProgram(recordingOpener(out).string());
     const std::string url = "https://example.com/a?b=1;touch${IFS}pwned&c=$(id)";
     EXPECT_TRUE(app->canOpenURL(url));
     ASSERT_TRUE(app->openURL(url));
-    std::string written;
-    for (int i = 0; i < 500 && written.empty(); ++i) {
-        std::ifstream in(out);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        written = ss.str();
-        if (written.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(written, "1|" + url);
-    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_EQ(openerOutput(out), "1|" + url);
+    EXPECT_FALSE(fs::exists(fs::path(std::getenv("CRATEMILL_HOME")) / "pwned"));
 
-    app->setURLOpenerProgram(dir.string() + "/missing-opener");
+    app->setURLOpenerProgram((out.parent_path() / "missing-opener").string());
     EXPECT_FALSE(app->canOpenURL("http://example.com"));
     EXPECT_FALSE(app->openURL("http://example.com"));
 

@@ -24,6 +24,12 @@ TEST(HostFilterTest, AddressesPassOnlyOverHTTPSToListedHostsOrLoopbackHTTP)
         { "https://evil.example/?https://api.cratemill.example/", false },
         { "https://api.cratemill.example.evil.example/", false },
         { "https://api.cratemill.example@evil.example/", false },
+        { "https://evil.example\\@api.cratemill.example/", false },
+        { "https://api.cratemill.example\\@evil.example/", true },
+        { "https://\t[x!\x12" "e.(,a.pay.example", false },
+        { "https:\\\\shop.pay.example", true },
+        { "https://shop.pay.example%2Eevil.example/", false },
+        { "https://shop%2Epay.example/", true },
         { "https://shop.pay.example/checkout", true },
         { "https://a.b.pay.example/", true },
         { "https://pay.example/", false },
@@ -45,4 +51,9 @@ TEST(HostFilterTest, AddressesPassOnlyOverHTTPSToListedHostsOrLoopbackHTTP)
     EXPECT_TRUE(HostFilter::isSecureOrLoopback("http://localhost:9/"));
     EXPECT_TRUE(HostFilter::isSecureOrLoopback("http://[::1]:9/"));
     EXPECT_FALSE(HostFilter::isSecureOrLoopback("http://10.0.0.1/"));
+    // An address whose host cannot be read without doubt has neither scheme nor host.
+    EXPECT_EQ(HostFilter::schemeOf("https://evil.example\\@shop.example/"), "https");
+    EXPECT_EQ(HostFilter::hostOf("https://evil.example\\@shop.example/"), "evil.example");
+    EXPECT_EQ(HostFilter::schemeOf("https://\t[x!\x12" "e.(,a.pay.example"), "");
+    EXPECT_EQ(HostFilter::hostOf("https://\t[x!\x12" "e.(,a.pay.example"), "");
 }
