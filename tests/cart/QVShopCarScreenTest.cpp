@@ -627,8 +627,9 @@ TEST_F(QVShopCarScreenTest, QuantityChangesInTwoSuppliersKeepEveryFooterUnderIts
             auto want = expected(s);
             EXPECT_EQ(footer->priceLabel()->text(), want->priceLabel()->text()) << when << ", supplier " << s;
             EXPECT_EQ(footer->limitLabel()->isHidden(), want->limitLabel()->isHidden()) << when << ", supplier " << s;
-            if (!want->limitLabel()->isHidden())
+            if (!want->limitLabel()->isHidden()) {
                 EXPECT_EQ(footer->limitLabel()->attributedText(), want->limitLabel()->attributedText()) << when << ", supplier " << s;
+            }
             ++checked;
         }
     };
