@@ -4,7 +4,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Touch.h"
 #include "platform/web/detail/Engine.h"
-#include "platform/web/detail/Page.h"
+#include "platform/web/detail/PageControl.h"
 
 #include <wpe/wpe.h>
 

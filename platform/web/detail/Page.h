@@ -18,16 +18,6 @@ struct wpe_view_backend;
 
 namespace web::detail {
 
-// What the main thread mirrors of a page.
-struct PageState {
-    std::string URL;
-    std::string title;
-    double progress { 0 };
-    bool canGoBack { false };
-    bool canGoForward { false };
-    bool loading { false };
-};
-
 struct FrameSink;
 
 // The web-thread side of one WebView: the WebKit view, its backend and the frames it exports.

@@ -10,6 +10,16 @@
 
 namespace web::detail {
 
+// What the main thread mirrors of a page.
+struct PageState {
+    std::string URL;
+    std::string title;
+    double progress { 0 };
+    bool canGoBack { false };
+    bool canGoForward { false };
+    bool loading { false };
+};
+
 // What a WebView asks of its page (see Page, in the web engine's module). Made on the main thread
 // by Engine::makePage; every function runs on the web thread.
 class PageControl {
