@@ -6,10 +6,13 @@
 #include "platform/kit/GstCameraSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
+#include "platform/script/Bridge.h"
+#include "platform/web/WebView.h"
 #include "shell/ShellScenes.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -39,18 +42,70 @@ void sayNoDisplay(const std::string& reason)
         reason.c_str());
 }
 
+// Pixel buffers of a window's size (a layer drawn at part opacity, decoded pictures) come and go
+// with the frames. glibc maps big blocks of their own and, after the first one is freed, raises
+// that size to the freed block's, so every later buffer stays in the heap once freed: the size
+// stays fixed here, and freed buffers go back to the system.
+void tuneAllocator()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
+
+// The camera, when this machine has one: found now, running only while a screen shows it.
+// Whether it may be used follows the video devices' permissions: there is nobody to ask.
+void setUpCamera()
+{
+    auto camera = kit::GstCameraSource::fromSystem();
+    camera->install(kit::CaptureDevice::video());
+    kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
+}
+
+// The engines load when a screen first needs them. Once the first frame is up, the web engine
+// is loaded and warmed up in the background (its web process started), then the script runtime is
+// loaded, so that the payment page and the script screens open fast.
+void warmUpEnginesAfterFirstFrame(const std::shared_ptr<render::WindowHost>& host)
+{
+    auto& loop = dispatch::RunLoop::main();
+    auto watch = std::make_shared<dispatch::TimerId>(0);
+    *watch = loop.scheduleRepeating(0.05, [watch, weak = std::weak_ptr<render::WindowHost>(host)] {
+        auto host = weak.lock();
+        if (host && host->framesDrawn() == 0)
+            return;
+        dispatch::RunLoop::main().cancel(*watch);
+        if (host)
+            web::WebView::prepareEngine([](bool) { script::Bridge::prepareRuntime(); });
+    });
+}
+
+}
+
+std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, bool warmUpEngines)
+{
+    tuneAllocator();
+    setUpCamera();
+    // The thread that asks for the main loop first is the main thread.
+    dispatch::RunLoop::main();
+    registerApplicationScenes();
+    auto application = std::make_unique<ApplicationWindow>();
+    application->delegate = AppDelegate::create();
+    application->delegate->didFinishLaunchingWithOptions();
+    application->host = render::WindowHost::create(application->delegate->window());
+    if (!application->host) {
+        error = render::WindowHost::lastError();
+        return nullptr;
+    }
+    application->host->start();
+    if (warmUpEngines)
+        warmUpEnginesAfterFirstFrame(application->host);
+    return application;
 }
 
 int applicationMain(int, char**)
 {
-    // The camera, when this machine has one: found now, running only while a screen shows it.
-    // Whether it may be used follows the video devices' permissions: there is nobody to ask.
-    auto camera = kit::GstCameraSource::fromSystem();
-    camera->install(kit::CaptureDevice::video());
-    kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
-
     // The first frame drawn into a PNG instead of a window (no display needed).
     if (const char* png = std::getenv("CRATEMILL_FIRST_FRAME_PNG"); png && *png) {
+        tuneAllocator();
+        setUpCamera();
         auto& loop = dispatch::RunLoop::main();
         registerApplicationScenes();
         auto delegate = AppDelegate::create();
@@ -69,18 +124,14 @@ int applicationMain(int, char**)
         return 1;
     }
 
-    // The thread that asks for the main loop first is the main thread.
-    auto& loop = dispatch::RunLoop::main();
-    registerApplicationScenes();
-    auto delegate = AppDelegate::create();
-    delegate->didFinishLaunchingWithOptions();
-
-    auto host = render::WindowHost::create(delegate->window());
-    if (!host) {
-        sayNoDisplay(render::WindowHost::lastError());
+    std::string error;
+    auto application = launchApplicationWindow(error);
+    if (!application) {
+        sayNoDisplay(error);
         return 1;
     }
-
+    auto& loop = dispatch::RunLoop::main();
+    auto host = application->host;
     if (environmentFlag("CRATEMILL_EXIT_AFTER_FIRST_FRAME")) {
         dispatch::TimerId watch = 0;
         watch = loop.scheduleRepeating(0.002, [&] {

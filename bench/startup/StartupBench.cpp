@@ -1,9 +1,13 @@
 // Start-up figures of the application:
 //   1. process start to the first drawn frame of the login screen, in a window under SDL's
-//      offscreen driver and drawn into a PNG (the application run as a child process);
+//      offscreen driver, drawn into a PNG and, when DISPLAY is set, in an X11 window (the
+//      application run as a child process), each against the same start of a bare SDL + Cairo
+//      program (cratemill_bare_sdl_cairo), the two run in turn, with the ratio run by run;
 //   2. launch to the four-tab shell after a login against a loopback store API (in this process);
-//   3. resident memory after that login.
+//   3. this process's resident memory after that login (the application's own figures, in its
+//      window, come from cratemill_memory_bench).
 // Run from a Release build directory: bench/startup/cratemill_startup_bench [runs]
+// and for the X11 figures under Xvfb: xvfb-run -a -s '-screen 0 1280x1440x24' bench/startup/cratemill_startup_bench
 
 #include "app/AppDelegate.h"
 #include "account/QVLoginController.h"
@@ -54,9 +58,15 @@ std::string freshFolder(const char* tag)
 // Milliseconds from spawning the application until it prints its first-frame line; -1 on failure.
 double timeToFirstFrame(const std::string& exe, const std::vector<std::string>& extraEnv)
 {
+    // The inherited environment, but for the variables set here.
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        auto name = entry.substr(0, entry.find('=') + 1);
+        bool overridden = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& extra) { return extra.rfind(name, 0) == 0; });
+        if (!overridden)
+            env.push_back(std::move(entry));
+    }
     for (auto& e : extraEnv)
         env.push_back(e);
     std::vector<char*> envp;
@@ -101,15 +111,32 @@ double timeToFirstFrame(const std::string& exe, const std::vector<std::string>& 
     return elapsed;
 }
 
-void report(const char* what, std::vector<double> samples, const char* goal)
+void report(const char* what, std::vector<double> samples, const char* unit)
 {
     std::sort(samples.begin(), samples.end());
     if (samples.empty() || samples.front() < 0) {
         std::printf("%-52s failed\n", what);
         return;
     }
-    std::printf("%-52s median %7.1f ms  min %7.1f  max %7.1f  (%zu runs; goal %s)\n", what, samples[samples.size() / 2], samples.front(),
-        samples.back(), samples.size(), goal);
+    std::printf("%-52s median %7.2f %s  min %7.2f  max %7.2f  (%zu runs)\n", what, samples[samples.size() / 2], unit, samples.front(),
+        samples.back(), samples.size());
+}
+
+// The application and the reference started in turn, `runs` times each, under the same settings.
+void comparePair(const char* what, const std::string& exe, const std::string& bare, const std::vector<std::string>& env, int runs)
+{
+    std::vector<double> app, reference, ratio;
+    for (int i = 0; i < runs; ++i) {
+        double a = timeToFirstFrame(exe, env);
+        double b = timeToFirstFrame(bare, env);
+        app.push_back(a);
+        reference.push_back(b);
+        ratio.push_back(a < 0 || b <= 0 ? -1 : a / b);
+    }
+    std::printf("%s\n", what);
+    report("  application: process start -> first login frame", app, "ms");
+    report("  bare SDL + Cairo program: the same", reference, "ms");
+    report("  ratio, run by run (goal <= 1.2)", ratio, "x ");
 }
 
 double residentMegabytes()
@@ -129,7 +156,9 @@ int main(int argc, char** argv)
 {
     auto& loop = dispatch::RunLoop::main();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    auto exe = (std::filesystem::canonical("/proc/self/exe").parent_path() / "../../app/cratemill").lexically_normal().string();
+    auto here = std::filesystem::canonical("/proc/self/exe").parent_path();
+    auto exe = (here / "../../app/cratemill").lexically_normal().string();
+    auto bare = (here / "cratemill_bare_sdl_cairo").string();
 
     // A data folder in which the intro was shown already: the application opens on the login screen.
     auto home = freshFolder("start");
@@ -138,14 +167,12 @@ int main(int argc, char** argv)
     fnd::UserDefaults::standardUserDefaults().synchronize();
     QVGlobalData::resetForTesting();
 
-    std::vector<double> offscreen, png;
     auto pngPath = home + "/first-frame.png";
-    for (int i = 0; i < runs; ++i) {
-        offscreen.push_back(timeToFirstFrame(exe, { "CRATEMILL_HOME=" + home, "SDL_VIDEODRIVER=offscreen", "CRATEMILL_EXIT_AFTER_FIRST_FRAME=1" }));
-        png.push_back(timeToFirstFrame(exe, { "CRATEMILL_HOME=" + home, "CRATEMILL_FIRST_FRAME_PNG=" + pngPath }));
-    }
-    report("process start -> first login frame (SDL offscreen)", offscreen, "<= 150 ms");
-    report("process start -> first login frame (PNG)", png, "<= 150 ms");
+    comparePair("SDL offscreen window", exe, bare, { "CRATEMILL_HOME=" + home, "SDL_VIDEODRIVER=offscreen", "CRATEMILL_EXIT_AFTER_FIRST_FRAME=1" },
+        runs);
+    comparePair("PNG", exe, bare, { "CRATEMILL_HOME=" + home, "CRATEMILL_FIRST_FRAME_PNG=" + pngPath }, runs);
+    if (const char* display = std::getenv("DISPLAY"); display && *display)
+        comparePair("X11 window", exe, bare, { "CRATEMILL_HOME=" + home, "SDL_VIDEODRIVER=x11", "CRATEMILL_EXIT_AFTER_FIRST_FRAME=1" }, runs);
 
     // Launch, log in against a loopback store API, and reach the shell with the account loaded.
     auto loginHome = freshFolder("login");
@@ -188,7 +215,7 @@ int main(int argc, char** argv)
     std::printf("%-52s %7.1f ms\n", "launch -> login screen drawn (in process)", loginShown);
     std::printf("%-52s %7.1f ms (login tap -> shell drawn %.1f ms)\n", "launch -> shell drawn after login (loopback API)", shellShown, loginToShell);
     std::printf("%-52s %7.1f ms\n", "launch -> account check done, shell redrawn", accountLoaded);
-    std::printf("%-52s %7.1f MB (goal <= 60 MB)\n", "resident memory after login", residentMegabytes());
+    std::printf("%-52s %7.1f MB\n", "this process's resident memory after login", residentMegabytes());
 
     window->setRootViewController(nullptr);
     std::filesystem::remove_all(home);

@@ -2,7 +2,8 @@
 // the first frame that shows it, drawn into the view's layer on the main loop:
 //   1. the first web view of the process (the engine and its processes start too);
 //   2. each further web view, made afresh.
-// Run from a Release build directory: bench/web/cratemill_web_bench [runs]
+// Run from a Release build directory: bench/web/cratemill_web_bench [runs] [--warm]
+// (--warm: the engine is warmed up first, as the application does after its first frame).
 
 #include "platform/dispatch/BackgroundWork.h"
 #include "platform/dispatch/RunLoop.h"
@@ -57,6 +58,13 @@ int main(int argc, char** argv)
     LoopbackServer server;
     server.route("GET", "/bench", LoopbackServer::Reply::text(Page, "text/html; charset=utf-8"));
 
+    // As the application does after its first frame: the engine warmed up before the first view.
+    if (argc > 2 && std::string(argv[2]) == "--warm") {
+        bool ready = false;
+        web::WebView::prepareEngine([&](bool engineReady) { ready = engineReady; });
+        auto waiting = dispatch::BackgroundWork::hold();
+        dispatch::RunLoop::main().runUntil([&] { return ready; }, 30);
+    }
     double first = loadToFirstFrame(server);
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)

@@ -23,7 +23,8 @@ struct MachineReadableCode {
 };
 
 // Finds the barcodes printed on consumer goods (EAN-13, EAN-8, Code-128) in a picture with
-// ZXing-C++. Transparent parts count as white. Any thread.
+// ZXing-C++ (in the camera module, loaded on the first read). Transparent parts count as white.
+// Without the module nothing is found (standard error says why, once). Any thread.
 class BarcodeReader {
 public:
     static std::vector<MachineReadableCode> read(const gfx::Image&);

@@ -18,6 +18,10 @@ class Image;
 
 namespace kit {
 
+namespace detail {
+class CameraPipeline;
+}
+
 // The machine's camera through GStreamer: a pipeline of fixed elements, a source (a V4L2 capture
 // device, or frames pushed in by code through an appsrc) then videoconvert to BGRA frames in an
 // appsink, of which only the newest is kept. Nothing of the pipeline comes from text outside the
@@ -26,6 +30,10 @@ namespace kit {
 // is set up once, at the first start. An error of the pipeline stops it, is logged once per run
 // and reported to the installed device; the frames are then null until the next first start.
 // Thread-safe.
+//
+// Finding the camera, its permissions and its torch need nothing but the device nodes; the
+// pipeline is built by the camera module (GStreamer), loaded at the first start. A module that
+// cannot be loaded fails the run as a camera that cannot be opened does.
 class GstCameraSource : public std::enable_shared_from_this<GstCameraSource> {
 public:
     using Logger = std::function<void(const std::string&)>;
@@ -92,11 +100,10 @@ public:
 private:
     GstCameraSource(Kind, std::filesystem::path node, Logger);
 
-    struct Pipeline;
     void play();
     void fail(std::uint64_t run, const std::string& message);
     void log(const std::string&) const;
-    void takeSample(void* sample, std::uint64_t run);
+    void takeFrame(std::shared_ptr<gfx::Image>, std::uint64_t run);
     std::filesystem::path chooseDevice() const;
 
     Kind m_kind;
@@ -108,7 +115,7 @@ private:
     mutable std::mutex m_mutex;
     int m_consumers { 0 };
     std::uint64_t m_run { 0 };
-    std::shared_ptr<Pipeline> m_pipeline;
+    std::shared_ptr<detail::CameraPipeline> m_pipeline;
     std::shared_ptr<gfx::Image> m_frame;
     bool m_failureLogged { false };
     std::function<void()> m_frameObserver;

@@ -120,13 +120,12 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     }
     int w = static_cast<int>(std::lround(screen.width() * fit));
     int h = static_cast<int>(std::lround(screen.height() * fit));
+    // The frames are drawn by Cairo in memory: the window's surface is a plain framebuffer (shared
+    // memory on X11), never a GL texture, so that no GL driver is loaded (software GL alone would
+    // take tens of megabytes and a good part of the start).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Long compositions come whole, in SDL_TEXTEDITING_EXT.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::string(driver) == "offscreen") {
-        // Without a display, draw into SDL's own framebuffer rather than through a GL renderer.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!sdl) {

@@ -10,6 +10,7 @@
 #include "platform/script/UIManager.h"
 #include "platform/script/detail/JSState.h"
 #include "platform/script/detail/Prelude.h"
+#include "platform/script/detail/Runtime.h"
 
 #include <atomic>
 #include <cmath>
@@ -20,21 +21,13 @@
 namespace script {
 
 using detail::Channel;
+using detail::JSBridge;
 using detail::JSState;
 
+using detail::consoleHandler;
+using detail::errorReporter;
+
 namespace {
-
-std::function<void(ConsoleLevel, const fnd::Value&)>& consoleHandler()
-{
-    static std::function<void(ConsoleLevel, const fnd::Value&)> handler;
-    return handler;
-}
-
-std::function<void(const ScriptError&)>& errorReporter()
-{
-    static std::function<void(const ScriptError&)> reporter;
-    return reporter;
-}
 
 std::string pathOfBundleURL(const std::string& url)
 {
@@ -422,6 +415,28 @@ void installConverter(JSState& js)
 
 namespace detail {
 
+// The bridge of the runtime, on JavaScriptCore.
+class JSBridge final : public Bridge {
+public:
+    JSBridge(std::string bundleURL, fnd::Value launchOptions) : Bridge(std::move(bundleURL), std::move(launchOptions)) { }
+    ~JSBridge() override;
+
+    void start() override;
+    void invalidate() override;
+    std::shared_ptr<Module> moduleForName(std::string_view name) const override;
+    std::shared_ptr<UIManager> uiManager() const override;
+    void enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments) override;
+    void sendAppEvent(std::string name, fnd::Value body) override;
+    void sendViewEvent(int tag, std::string name, fnd::Value body) override;
+    void evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion) override;
+    void postToJS(std::function<void(JSState&)> task) override;
+    void reportError(ScriptError) override;
+    void didLoad() override;
+    void scheduleTimer(std::int64_t id, double milliseconds, bool repeats) override;
+    void clearTimer(std::int64_t id) override;
+    void startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body) override;
+};
+
 JSState::~JSState()
 {
     destroy();
@@ -591,9 +606,9 @@ JSCValue* valueToJS(JSCContext* context, const fnd::Value& value)
 
 } // namespace detail
 
-std::shared_ptr<Bridge> Bridge::create(std::string bundleURL, fnd::Value launchOptions)
+std::shared_ptr<Bridge> Bridge::make(std::string bundleURL, fnd::Value launchOptions)
 {
-    return std::shared_ptr<Bridge>(new Bridge(std::move(bundleURL), std::move(launchOptions)));
+    return std::make_shared<JSBridge>(std::move(bundleURL), std::move(launchOptions));
 }
 
 Bridge::Bridge(std::string bundleURL, fnd::Value launchOptions)
@@ -602,12 +617,12 @@ Bridge::Bridge(std::string bundleURL, fnd::Value launchOptions)
 {
 }
 
-Bridge::~Bridge()
+JSBridge::~JSBridge()
 {
     invalidate();
 }
 
-std::shared_ptr<Module> Bridge::moduleForName(std::string_view name) const
+std::shared_ptr<Module> JSBridge::moduleForName(std::string_view name) const
 {
     for (const auto& module : m_modules) {
         if (module->registeredName() == name)
@@ -616,12 +631,12 @@ std::shared_ptr<Module> Bridge::moduleForName(std::string_view name) const
     return nullptr;
 }
 
-std::shared_ptr<UIManager> Bridge::uiManager() const
+std::shared_ptr<UIManager> JSBridge::uiManager() const
 {
     return m_uiManager;
 }
 
-void Bridge::start()
+void JSBridge::start()
 {
     if (m_started)
         return;
@@ -703,7 +718,7 @@ void Bridge::start()
     });
 }
 
-void Bridge::didLoad()
+void JSBridge::didLoad()
 {
     m_loaded = true;
     if (m_loadHandler) {
@@ -712,7 +727,7 @@ void Bridge::didLoad()
     }
 }
 
-void Bridge::invalidate()
+void JSBridge::invalidate()
 {
     if (!m_valid)
         return;
@@ -735,13 +750,13 @@ void Bridge::invalidate()
         module->m_bridge.reset();
 }
 
-void Bridge::postToJS(std::function<void(JSState&)> task)
+void JSBridge::postToJS(std::function<void(JSState&)> task)
 {
     if (m_channel)
         m_channel->post(std::move(task));
 }
 
-void Bridge::enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments)
+void JSBridge::enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments)
 {
     postToJS([object = std::move(object), method = std::move(method), arguments = std::move(arguments)](JSState& js) {
         JSCValue* o = jsc_value_new_string(js.context, object.c_str());
@@ -754,7 +769,7 @@ void Bridge::enqueueJSCall(std::string object, std::string method, fnd::Value::A
     });
 }
 
-void Bridge::sendAppEvent(std::string name, fnd::Value body)
+void JSBridge::sendAppEvent(std::string name, fnd::Value body)
 {
     postToJS([name = std::move(name), body = std::move(body)](JSState& js) {
         JSCValue* n = jsc_value_new_string(js.context, name.c_str());
@@ -765,7 +780,7 @@ void Bridge::sendAppEvent(std::string name, fnd::Value body)
     });
 }
 
-void Bridge::sendViewEvent(int tag, std::string name, fnd::Value body)
+void JSBridge::sendViewEvent(int tag, std::string name, fnd::Value body)
 {
     postToJS([tag, name = std::move(name), body = std::move(body)](JSState& js) {
         JSCValue* t = jsc_value_new_number(js.context, tag);
@@ -778,7 +793,7 @@ void Bridge::sendViewEvent(int tag, std::string name, fnd::Value body)
     });
 }
 
-void Bridge::evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion)
+void JSBridge::evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion)
 {
     postToJS([code = std::move(code), completion = std::move(completion)](JSState& js) {
         JSCValue* result = jsc_context_evaluate_with_source_uri(js.context, code.data(), gssize(code.size()), "cratemill:evaluate", 1);
@@ -804,7 +819,7 @@ void Bridge::evaluate(std::string code, std::function<void(std::variant<fnd::Val
     });
 }
 
-void Bridge::reportError(ScriptError error)
+void JSBridge::reportError(ScriptError error)
 {
     if (!m_valid)
         return;
@@ -816,7 +831,7 @@ void Bridge::reportError(ScriptError error)
         reporter(error);
 }
 
-void Bridge::scheduleTimer(std::int64_t id, double milliseconds, bool repeats)
+void JSBridge::scheduleTimer(std::int64_t id, double milliseconds, bool repeats)
 {
     auto fire = [weak = weak_from_this(), id, repeats] {
         auto bridge = weak.lock();
@@ -835,7 +850,7 @@ void Bridge::scheduleTimer(std::int64_t id, double milliseconds, bool repeats)
                            : dispatch::RunLoop::main().postAfter(seconds, std::move(fire));
 }
 
-void Bridge::clearTimer(std::int64_t id)
+void JSBridge::clearTimer(std::int64_t id)
 {
     auto found = m_timers.find(id);
     if (found == m_timers.end())
@@ -844,7 +859,7 @@ void Bridge::clearTimer(std::int64_t id)
     m_timers.erase(found);
 }
 
-void Bridge::startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body)
+void JSBridge::startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body)
 {
     auto channel = m_channel;
     auto fail = [channel, id](std::string message) {
@@ -902,16 +917,6 @@ void Bridge::startFetch(std::int64_t id, std::string url, std::string method, fn
             }
             fail(error.localizedDescription());
         });
-}
-
-void Bridge::setConsoleHandler(std::function<void(ConsoleLevel, const fnd::Value&)> handler)
-{
-    consoleHandler() = std::move(handler);
-}
-
-void Bridge::setErrorReporter(std::function<void(const ScriptError&)> reporter)
-{
-    errorReporter() = std::move(reporter);
 }
 
 }

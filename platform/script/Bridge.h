@@ -17,6 +17,7 @@ namespace script {
 
 class UIManager;
 namespace detail {
+class JSBridge;
 class JSThread;
 class Channel;
 struct JSState;
@@ -30,35 +31,42 @@ enum class ConsoleLevel { Log, Warn, Error };
 // setInterval on the process clock, console, fetch, JSON and promises.
 //
 // Main thread only, except where noted. Handlers run on the main thread.
+//
+// The runtime (JavaScriptCore with the bridge's code, detail::JSBridge, and the JavaScript
+// thread) is a module of its own, "cratemill_script_runtime", loaded when the first bridge is
+// made (or by prepareRuntime); code outside it reaches a bridge only through this class.
 class Bridge : public std::enable_shared_from_this<Bridge> {
 public:
-    // The bundle is a file URL ("file:///...") or a plain path to a file.
-    static std::shared_ptr<Bridge> create(std::string bundleURL, fnd::Value launchOptions = {});
-    ~Bridge();
+    // The bundle is a file URL ("file:///...") or a plain path to a file. Null when the runtime
+    // cannot be loaded (its module or a library it needs is missing); `failure` then says why.
+    static std::shared_ptr<Bridge> create(std::string bundleURL, fnd::Value launchOptions = {}, std::string* failure = nullptr);
+    // Loads the runtime on a worker, ahead of the first bridge.
+    static void prepareRuntime();
+    virtual ~Bridge() = default;
 
     const std::string& bundleURL() const { return m_bundleURL; }
     const fnd::Value& launchOptions() const { return m_launchOptions; }
 
     // Makes the modules, computes their constants, starts the thread and loads the bundle.
-    void start();
+    virtual void start() = 0;
     // Stops the thread; nothing reaches scripts or handlers afterwards. The destructor does it too.
-    void invalidate();
+    virtual void invalidate() = 0;
     bool isValid() const { return m_valid; }
     // The bundle ran to its end without an error.
     bool isLoaded() const { return m_loaded; }
 
     const std::vector<std::shared_ptr<Module>>& modules() const { return m_modules; }
-    std::shared_ptr<Module> moduleForName(std::string_view name) const;
-    std::shared_ptr<UIManager> uiManager() const;
+    virtual std::shared_ptr<Module> moduleForName(std::string_view name) const = 0;
+    virtual std::shared_ptr<UIManager> uiManager() const = 0;
 
     // Calls globalThis[object][method](...arguments) in the script.
-    void enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments);
+    virtual void enqueueJSCall(std::string object, std::string method, fnd::Value::Array arguments) = 0;
     // Reaches the listeners that scripts added with AppEvents.addListener(name, fn).
-    void sendAppEvent(std::string name, fnd::Value body = {});
+    virtual void sendAppEvent(std::string name, fnd::Value body = {}) = 0;
     // An event of a native view built by the UI manager, to the script's handler of that view.
-    void sendViewEvent(int tag, std::string name, fnd::Value body = {});
+    virtual void sendViewEvent(int tag, std::string name, fnd::Value body = {}) = 0;
     // Evaluates script text; the completion gets its value (as a Value through JSON) or the error.
-    void evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion);
+    virtual void evaluate(std::string code, std::function<void(std::variant<fnd::Value, ScriptError>)> completion) = 0;
 
     void setLoadHandler(std::function<void()> handler) { m_loadHandler = std::move(handler); }
     // Every script error of this bridge, also those reported to the process-wide reporter.
@@ -71,19 +79,23 @@ public:
     static void setErrorReporter(std::function<void(const ScriptError&)>);
 
     // Internal to platform/script: runs a task on the JavaScript thread (any thread).
-    void postToJS(std::function<void(detail::JSState&)> task);
+    virtual void postToJS(std::function<void(detail::JSState&)> task) = 0;
     const std::shared_ptr<detail::Channel>& channel() const { return m_channel; }
     // Internal: what the JavaScript thread asks of the main thread.
-    void reportError(ScriptError);
-    void didLoad();
-    void scheduleTimer(std::int64_t id, double milliseconds, bool repeats);
-    void clearTimer(std::int64_t id);
-    void startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body);
+    virtual void reportError(ScriptError) = 0;
+    virtual void didLoad() = 0;
+    virtual void scheduleTimer(std::int64_t id, double milliseconds, bool repeats) = 0;
+    virtual void clearTimer(std::int64_t id) = 0;
+    virtual void startFetch(std::int64_t id, std::string url, std::string method, fnd::Value headers, fnd::Value body) = 0;
 
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
+    // Internal: the runtime module's maker of bridges (create reaches it through the runtime).
+    static std::shared_ptr<Bridge> make(std::string bundleURL, fnd::Value launchOptions);
+
 private:
+    friend class detail::JSBridge;
     Bridge(std::string bundleURL, fnd::Value launchOptions);
 
     std::string m_bundleURL;

@@ -12,6 +12,9 @@
 namespace script {
 
 class Bridge;
+namespace detail {
+class JSBridge;
+}
 
 // The kinds of argument an exported method takes. A script value of another kind is a script
 // error in the calling script (a TypeError), and the method does not run. Null (or a missing
@@ -66,6 +69,7 @@ protected:
 
 private:
     friend class Bridge;
+    friend class detail::JSBridge;
     std::weak_ptr<Bridge> m_bridge;
 };
 

@@ -33,9 +33,15 @@ void RootView::didCreate()
 
 void RootView::startBridge()
 {
+    std::string failure;
+    m_bridge = Bridge::create(m_bundleURL, m_launchOptions, &failure);
+    if (!m_bridge) {
+        // Without the runtime the screen shows its error view (its reload tries again).
+        showError(ScriptError { RuntimeMissingMessage, failure, m_bundleURL, 0 });
+        return;
+    }
     m_contentView = ui::View::create(bounds());
     addSubview(m_contentView);
-    m_bridge = Bridge::create(m_bundleURL, m_launchOptions);
     std::weak_ptr<RootView> weak = std::static_pointer_cast<RootView>(sharedView());
     m_bridge->setErrorHandler([weak](const ScriptError& error) {
         if (auto self = weak.lock())

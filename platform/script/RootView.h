@@ -15,10 +15,14 @@ namespace script {
 
 // Shows one script component: starts a bridge of its own on the bundle, runs the component with
 // the initial properties, and hosts the views the script builds. A script error (also a bundle
-// that cannot be read) replaces the content with a plain error view whose "重新加载" button
-// starts the bundle again.
+// that cannot be read, or a script runtime that cannot be loaded) replaces the content with a
+// plain error view whose "重新加载" button starts the bundle again.
 class RootView : public ui::View {
 public:
+    // The error view's message when the script runtime cannot be loaded (the loader's reason is
+    // the error's stack).
+    static constexpr const char* RuntimeMissingMessage = "无法加载脚本引擎";
+
     static std::shared_ptr<RootView> create(std::string bundleURL, std::string moduleName, fnd::Value initialProperties = {},
         fnd::Value launchOptions = {}, const gfx::Rect& frame = {});
     ~RootView() override;

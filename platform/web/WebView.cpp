@@ -1,8 +1,10 @@
 #include "platform/web/WebView.h"
 
+#include "platform/dispatch/Queue.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Touch.h"
-#include "platform/web/detail/Page.h"
-#include "platform/web/detail/WebEngine.h"
+#include "platform/web/detail/Engine.h"
+#include "platform/web/detail/PageControl.h"
 
 #include <wpe/wpe.h>
 
@@ -41,61 +43,108 @@ std::shared_ptr<WebView> WebView::create(const gfx::Rect& frame)
 
 WebView::WebView() = default;
 
+void WebView::prepareEngine(std::function<void(bool ready)> completion)
+{
+    // Loading the engine's libraries takes a while: a worker does it.
+    dispatch::Queue::global().post([completion = std::move(completion), token = dispatch::BackgroundWork::hold()]() mutable {
+        auto finish = [completion = std::move(completion), token](bool ready) mutable {
+            dispatch::RunLoop::main().post([completion = std::move(completion), token, ready] {
+                if (completion)
+                    completion(ready);
+            });
+        };
+        auto* engine = detail::Engine::load();
+        if (!engine) {
+            finish(false);
+            return;
+        }
+        engine->warmUp([finish]() mutable { finish(true); });
+    });
+}
+
 void WebView::didCreate()
 {
-    m_page = std::make_shared<detail::Page>(std::static_pointer_cast<WebView>(sharedView()));
     m_sentSize = bounds().size;
+    m_engine = detail::Engine::load(&m_engineFailure);
+    if (!m_engine)
+        return;
+    m_page = m_engine->makePage(std::static_pointer_cast<WebView>(sharedView()));
     post([width = int(m_sentSize.width), height = int(m_sentSize.height), agent = standardUserAgent(),
-             background = m_pageBackground](detail::Page& page) { page.open(width, height, agent, background); });
+             background = m_pageBackground](detail::PageControl& page) { page.open(width, height, agent, background); });
 }
 
 WebView::~WebView()
 {
+    if (!m_page)
+        return;
     // The page closes and goes away on the web thread.
-    detail::WebEngine::shared().post([page = std::move(m_page)]() mutable {
+    m_engine->post([page = std::move(m_page)]() mutable {
         page->close();
         page.reset();
     });
 }
 
-void WebView::post(std::function<void(detail::Page&)> task)
+void WebView::post(std::function<void(detail::PageControl&)> task)
 {
-    detail::WebEngine::shared().post([page = m_page, task = std::move(task)] { task(*page); });
+    if (m_page)
+        m_engine->post([page = m_page, task = std::move(task)] { task(*page); });
+}
+
+fnd::Error WebView::engineError() const
+{
+    return fnd::Error::make(EngineErrorDomain, 1, std::string("无法加载网页组件"), m_engineFailure);
+}
+
+void WebView::postLoad(std::function<void(detail::PageControl&)> task)
+{
+    if (m_page) {
+        post(std::move(task));
+        return;
+    }
+    dispatch::RunLoop::main().post([weak = std::weak_ptr<WebView>(std::static_pointer_cast<WebView>(sharedView())), error = engineError()] {
+        if (auto self = weak.lock())
+            self->pageDidFail(error);
+    });
 }
 
 void WebView::loadRequest(const net::URLRequest& request)
 {
-    post([request, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.load(request, token); });
+    postLoad([request, token = dispatch::BackgroundWork::hold()](detail::PageControl& page) { page.load(request, token); });
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
 {
-    post([html, baseURL, token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.loadHTML(html, baseURL, token); });
+    postLoad([html, baseURL, token = dispatch::BackgroundWork::hold()](detail::PageControl& page) { page.loadHTML(html, baseURL, token); });
 }
 
 void WebView::reload()
 {
-    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.reload(token); });
+    postLoad([token = dispatch::BackgroundWork::hold()](detail::PageControl& page) { page.reload(token); });
 }
 
 void WebView::stopLoading()
 {
-    post([](detail::Page& page) { page.stop(); });
+    post([](detail::PageControl& page) { page.stop(); });
 }
 
 void WebView::goBack()
 {
-    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.goBack(token); });
+    post([token = dispatch::BackgroundWork::hold()](detail::PageControl& page) { page.goBack(token); });
 }
 
 void WebView::goForward()
 {
-    post([token = dispatch::BackgroundWork::hold()](detail::Page& page) { page.goForward(token); });
+    post([token = dispatch::BackgroundWork::hold()](detail::PageControl& page) { page.goForward(token); });
 }
 
 void WebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion)
 {
-    post([script, completion = std::move(completion), token = dispatch::BackgroundWork::hold()](detail::Page& page) {
+    if (!m_page) {
+        if (completion)
+            dispatch::RunLoop::main().post([completion = std::move(completion), error = engineError()] { completion({}, error); });
+        return;
+    }
+    post([script, completion = std::move(completion), token = dispatch::BackgroundWork::hold()](detail::PageControl& page) {
         page.evaluate(script, completion, token);
     });
 }
@@ -105,7 +154,7 @@ void WebView::setScalesPageToFit(bool scales)
     if (scales == m_scalesPageToFit)
         return;
     m_scalesPageToFit = scales;
-    post([scales](detail::Page& page) { page.setScalesPageToFit(scales); });
+    post([scales](detail::PageControl& page) { page.setScalesPageToFit(scales); });
 }
 
 void WebView::setPageBackgroundColor(const gfx::Color& color)
@@ -113,7 +162,7 @@ void WebView::setPageBackgroundColor(const gfx::Color& color)
     if (color == m_pageBackground)
         return;
     m_pageBackground = color;
-    post([color](detail::Page& page) { page.setBackground(color); });
+    post([color](detail::PageControl& page) { page.setBackground(color); });
 }
 
 void WebView::layoutSubviews()
@@ -123,7 +172,7 @@ void WebView::layoutSubviews()
     if (size == m_sentSize)
         return;
     m_sentSize = size;
-    post([width = int(std::lround(size.width)), height = int(std::lround(size.height))](detail::Page& page) { page.resize(width, height); });
+    post([width = int(std::lround(size.width)), height = int(std::lround(size.height))](detail::PageControl& page) { page.resize(width, height); });
 }
 
 void WebView::didMoveToWindow()
@@ -199,7 +248,7 @@ void WebView::touchesBegan(const ui::TouchSet& touches, const ui::Event&)
     m_touchLast = point;
     m_panning = false;
     becomeFirstResponder();
-    post([x = pixels(point.x), y = pixels(point.y)](detail::Page& page) { page.pointer(true, x, y, false); });
+    post([x = pixels(point.x), y = pixels(point.y)](detail::PageControl& page) { page.pointer(true, x, y, false); });
 }
 
 void WebView::touchesMoved(const ui::TouchSet& touches, const ui::Event&)
@@ -223,7 +272,7 @@ void WebView::touchesEnded(const ui::TouchSet& touches, const ui::Event&)
         return;
     auto point = touches.front()->locationInView(sharedView());
     if (!m_panning) {
-        post([x = pixels(point.x), y = pixels(point.y)](detail::Page& page) {
+        post([x = pixels(point.x), y = pixels(point.y)](detail::PageControl& page) {
             page.pointer(true, x, y, false);
             page.pointer(false, x, y, true);
             page.pointer(false, x, y, false);
@@ -242,22 +291,22 @@ void WebView::touchesCancelled(const ui::TouchSet&, const ui::Event&)
 bool WebView::scrollWheel(double dx, double dy)
 {
     auto at = m_touchStart ? m_touchLast : gfx::Point { bounds().width() / 2, bounds().height() / 2 };
-    post([x = pixels(at.x), y = pixels(at.y), dx, dy](detail::Page& page) { page.axis(x, y, -dx, -dy); });
+    post([x = pixels(at.x), y = pixels(at.y), dx, dy](detail::PageControl& page) { page.axis(x, y, -dx, -dy); });
     return true;
 }
 
 void WebView::insertText(const std::string& text)
 {
     if (text == "\n") {
-        post([](detail::Page& page) { page.key(WPE_KEY_Return); });
+        post([](detail::PageControl& page) { page.key(WPE_KEY_Return); });
         return;
     }
-    post([text](detail::Page& page) { page.text(text); });
+    post([text](detail::PageControl& page) { page.text(text); });
 }
 
 void WebView::deleteBackward()
 {
-    post([](detail::Page& page) { page.key(WPE_KEY_BackSpace); });
+    post([](detail::PageControl& page) { page.key(WPE_KEY_BackSpace); });
 }
 
 bool WebView::keyPressed(const ui::KeyPress& press)
@@ -306,7 +355,7 @@ bool WebView::keyPressed(const ui::KeyPress& press)
     case ui::KeyPress::Key::Other:
         return false;
     }
-    post([symbol](detail::Page& page) { page.key(symbol); });
+    post([symbol](detail::PageControl& page) { page.key(symbol); });
     return true;
 }
 

@@ -21,7 +21,9 @@
 namespace web {
 
 namespace detail {
+class Engine;
 class Page;
+class PageControl;
 struct PageState;
 }
 
@@ -33,10 +35,24 @@ struct PageState;
 //
 // Server certificates are checked against the system's authorities and the authority file of
 // net::TLSSettings; a certificate that passes neither fails the load (didFailLoadWithError).
+//
+// The engine is loaded the first time a web view is made (or by prepareEngine). When it cannot
+// be (its module or a library it needs is missing), every load fails with an EngineErrorDomain
+// error and scripts get that error too; the view shows nothing of its own.
 class WebView : public ui::View {
 public:
     static std::shared_ptr<WebView> create(const gfx::Rect& frame = {});
     ~WebView() override;
+
+    // The error of a view whose engine could not be loaded (code 1, described "无法加载网页组件",
+    // the loader's reason as the failure reason).
+    static constexpr const char* EngineErrorDomain = "CratemillWebEngineErrorDomain";
+
+    // Loads the engine off the main thread and gets it ready for the first page: the context made
+    // and a web process (and the network process) started, which the pages then share. The
+    // completion (main thread) says whether the engine is ready. Counts as background work until
+    // then. Web views made before that load the engine themselves.
+    static void prepareEngine(std::function<void(bool ready)> completion = nullptr);
 
     // The application's user agent, sent by every web view and seen by pages as
     // navigator.userAgent: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148"
@@ -113,9 +129,14 @@ private:
     void pageDidFail(const fnd::Error&);
     void showFrame(std::shared_ptr<gfx::Image>);
 
-    void post(std::function<void(detail::Page&)>);
+    void post(std::function<void(detail::PageControl&)>);
+    // A load without an engine fails (on the main loop, after the call returns).
+    void postLoad(std::function<void(detail::PageControl&)>);
+    fnd::Error engineError() const;
 
-    std::shared_ptr<detail::Page> m_page;
+    detail::Engine* m_engine { nullptr };
+    std::string m_engineFailure;
+    std::shared_ptr<detail::PageControl> m_page;
     std::weak_ptr<WebViewDelegate> m_delegate;
     std::optional<HostFilter> m_hostFilter;
 

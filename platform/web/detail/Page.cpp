@@ -242,8 +242,9 @@ void Page::open(int width, int height, const std::string& userAgent, const gfx::
     auto* settings = webkit_settings_new_with_settings("user-agent", userAgent.c_str(), "enable-developer-extras", FALSE,
         "javascript-can-open-windows-automatically", FALSE, "enable-write-console-messages-to-stdout", FALSE,
         "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE, nullptr);
+    // The page shares the web process that the warm-up started, when it ran.
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", backend, "web-context", engine.context(),
-        "settings", settings, nullptr));
+        "settings", settings, "related-view", engine.relatedView(), nullptr));
     g_object_unref(settings);
     wpe_view_backend_dispatch_set_device_scale_factor(m_backend, float(Scale));
     wpe_view_backend_add_activity_state(m_backend,

@@ -4,6 +4,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/net/URLRequest.h"
 #include "platform/web/WebView.h"
+#include "platform/web/detail/PageControl.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,46 +18,38 @@ struct wpe_view_backend;
 
 namespace web::detail {
 
-// What the main thread mirrors of a page.
-struct PageState {
-    std::string URL;
-    std::string title;
-    double progress { 0 };
-    bool canGoBack { false };
-    bool canGoForward { false };
-    bool loading { false };
-};
-
 struct FrameSink;
 
 // The web-thread side of one WebView: the WebKit view, its backend and the frames it exports.
-// Made on the main thread; every other member function runs on the web thread. Results go to
-// the owning view by tasks posted to the main run loop.
-class Page : public std::enable_shared_from_this<Page> {
+// Made on the main thread (by the engine, Engine::makePage); every other member function runs on
+// the web thread. Results go to the owning view by tasks posted to the main run loop.
+//
+// Pages live in the web engine's module: the view reaches them only as PageControl.
+class Page : public PageControl, public std::enable_shared_from_this<Page> {
 public:
     explicit Page(std::weak_ptr<WebView> owner) : m_owner(std::move(owner)) { }
-    ~Page();
+    ~Page() override;
 
-    void open(int width, int height, const std::string& userAgent, const gfx::Color& background);
-    void close();
+    void open(int width, int height, const std::string& userAgent, const gfx::Color& background) override;
+    void close() override;
 
     // The URL and header fields of the request are sent. Each load request holds the background-work token until the load ends.
-    void load(const net::URLRequest&, dispatch::BackgroundWork::Token);
-    void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token);
-    void reload(dispatch::BackgroundWork::Token);
-    void stop();
-    void goBack(dispatch::BackgroundWork::Token);
-    void goForward(dispatch::BackgroundWork::Token);
-    void resize(int width, int height);
-    void setBackground(const gfx::Color&);
-    void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
-    void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token);
+    void load(const net::URLRequest&, dispatch::BackgroundWork::Token) override;
+    void loadHTML(const std::string& html, const std::string& baseURL, dispatch::BackgroundWork::Token) override;
+    void reload(dispatch::BackgroundWork::Token) override;
+    void stop() override;
+    void goBack(dispatch::BackgroundWork::Token) override;
+    void goForward(dispatch::BackgroundWork::Token) override;
+    void resize(int width, int height) override;
+    void setBackground(const gfx::Color&) override;
+    void setScalesPageToFit(bool scales) override { m_scalesPageToFit = scales; }
+    void evaluate(const std::string& script, WebView::JavaScriptCompletion, dispatch::BackgroundWork::Token) override;
 
     // Input in device pixels.
-    void pointer(bool motionOnly, int x, int y, bool pressed);
-    void axis(int x, int y, double dx, double dy);
-    void key(std::uint32_t keySymbol);
-    void text(const std::string& utf8);
+    void pointer(bool motionOnly, int x, int y, bool pressed) override;
+    void axis(int x, int y, double dx, double dy) override;
+    void key(std::uint32_t keySymbol) override;
+    void text(const std::string& utf8) override;
 
     // Called by the engine's signal handlers.
     void navigationRequested(void* decision, bool newWindow);

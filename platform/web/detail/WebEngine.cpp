@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace web::detail {
 
@@ -68,6 +69,165 @@ WebKitWebContext* WebEngine::context()
     auto* manager = webkit_web_context_get_website_data_manager(m_webContext);
     webkit_website_data_manager_set_tls_errors_policy(manager, WEBKIT_TLS_ERRORS_POLICY_FAIL);
     return m_webContext;
+}
+
+}
+
+namespace web::detail {
+
+namespace {
+
+// The hidden page's frames are handed straight back.
+void dropFrame(void* data, wpe_fdo_shm_exported_buffer* buffer)
+{
+    auto* exportable = static_cast<wpe_view_backend_exportable_fdo*>(*static_cast<void**>(data));
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(exportable);
+}
+
+const wpe_view_backend_exportable_fdo_client dropFrames = { nullptr, nullptr, dropFrame, nullptr, nullptr };
+
+// Text in the fonts the pages use most, Latin and Chinese.
+const char* const WarmUpPage = "<html><head><meta name='viewport' content='width=device-width'></head>"
+                               "<body style='font-family:sans-serif'><p>Cratemill 门店订货</p></body></html>";
+
+// Answers every connection with the warm-up page and closes it. The request is read first, so
+// that closing the connection never resets it before the client has read the page.
+// A TLS handshake (the probe that sets up the network process's TLS) is closed unanswered.
+gboolean answerWarmUpRequest(GSocketService*, GSocketConnection* connection, GObject*, gpointer)
+{
+    GSocket* socket = g_socket_connection_get_socket(connection);
+    g_socket_set_timeout(socket, 2);
+    std::string request;
+    char buffer[1024];
+    auto* input = g_io_stream_get_input_stream(G_IO_STREAM(connection));
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
+        gssize n = g_input_stream_read(input, buffer, sizeof buffer, nullptr, nullptr);
+        if (n <= 0)
+            break;
+        request.append(buffer, std::size_t(n));
+        // A TLS record starts with its type: 22, a handshake.
+        if (request[0] == '\x16') {
+            g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+            return TRUE;
+        }
+    }
+    std::string body = WarmUpPage;
+    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close\r\n"
+                        "Content-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+    auto* output = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    g_output_stream_write_all(output, reply.data(), reply.size(), nullptr, nullptr, nullptr);
+    g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+    return TRUE;
+}
+
+// A server of the warm-up page on a free port of the loopback interface (127.0.0.1 only), running
+// on the calling thread's context; its address through `url`. Null when none can be opened.
+GSocketService* startWarmUpServer(std::string& url)
+{
+    GSocketService* service = g_socket_service_new();
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    GSocketAddress* bound = nullptr;
+    bool listening = g_socket_listener_add_address(G_SOCKET_LISTENER(service), address, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP,
+        nullptr, &bound, nullptr);
+    g_object_unref(address);
+    g_object_unref(loopback);
+    if (!listening) {
+        g_object_unref(service);
+        return nullptr;
+    }
+    url = "http://127.0.0.1:" + std::to_string(g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound))) + "/";
+    g_object_unref(bound);
+    g_signal_connect(service, "incoming", G_CALLBACK(answerWarmUpRequest), nullptr);
+    g_socket_service_start(service);
+    return service;
+}
+
+}
+
+void WebEngine::warmUp(std::function<void()> ready)
+{
+    if (m_warm) {
+        if (ready)
+            ready();
+        return;
+    }
+    if (ready)
+        m_warmWaiting.push_back(std::move(ready));
+    if (m_warmView)
+        return;
+    // The client data holds the exportable, which only exists once it is made.
+    auto* slot = new void*(nullptr);
+    auto* exportable = wpe_view_backend_exportable_fdo_create(&dropFrames, slot, 375 * 2, 667 * 2);
+    *slot = exportable;
+    auto* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable);
+    auto* viewBackend = webkit_web_view_backend_new(backend,
+        [](gpointer data) {
+            auto* held = static_cast<void**>(data);
+            wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(*held));
+            delete held;
+        },
+        slot);
+    m_warmView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context(), nullptr));
+    wpe_view_backend_dispatch_set_device_scale_factor(backend, 2.0f);
+    wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
+    g_signal_connect(m_warmView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        if (event == WEBKIT_LOAD_FINISHED)
+            static_cast<WebEngine*>(data)->warmUpLoadEnded();
+    }), this);
+    g_signal_connect(m_warmView, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) -> gboolean {
+        static_cast<WebEngine*>(data)->m_warmUpFailed = true;
+        return TRUE;
+    }), this);
+    g_signal_connect(m_warmView, "load-failed-with-tls-errors",
+        G_CALLBACK(+[](WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer data) -> gboolean {
+            static_cast<WebEngine*>(data)->m_warmUpFailed = true;
+            return TRUE;
+        }),
+        this);
+    // Over HTTP from this process itself: the network process then sets up its HTTP stack, and
+    // the system's proxy resolver (which takes longest, most of a second), before the user's
+    // first page; then the start of a TLS handshake sets up its TLS and the system's authorities.
+    // Nothing leaves the machine.
+    m_warmUpServer = startWarmUpServer(m_warmUpURL);
+    if (m_warmUpServer)
+        webkit_web_view_load_uri(m_warmView, m_warmUpURL.c_str());
+    else
+        webkit_web_view_load_html(m_warmView, WarmUpPage, "about:blank");
+}
+
+void WebEngine::warmUpLoadEnded()
+{
+    bool pageLoaded = !m_warmUpFailed;
+    m_warmUpFailed = false;
+    if (pageLoaded && m_warmUpServer && m_warmUpURL.starts_with("http:")) {
+        m_warmUpURL.replace(0, 4, "https");
+        webkit_web_view_load_uri(m_warmView, m_warmUpURL.c_str());
+        return;
+    }
+    warmedUp();
+}
+
+void WebEngine::warmedUp()
+{
+    if (m_warm)
+        return;
+    m_warm = true;
+    if (m_warmUpServer) {
+        g_socket_service_stop(m_warmUpServer);
+        g_socket_listener_close(G_SOCKET_LISTENER(m_warmUpServer));
+        g_object_unref(m_warmUpServer);
+        m_warmUpServer = nullptr;
+    }
+    // Hidden from now on: it only keeps the web process for the pages.
+    wpe_view_backend_remove_activity_state(webkit_web_view_backend_get_wpe_backend(webkit_web_view_get_backend(m_warmView)),
+        wpe_view_activity_state_visible);
+    auto waiting = std::move(m_warmWaiting);
+    m_warmWaiting.clear();
+    for (auto& ready : waiting)
+        ready();
 }
 
 }

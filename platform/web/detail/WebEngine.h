@@ -1,10 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 typedef struct _GMainContext GMainContext;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GSocketService GSocketService;
 
 namespace web::detail {
 
@@ -23,13 +27,30 @@ public:
     WebKitWebContext* context();
     GMainContext* mainContext() const { return m_context; }
 
+    // Web thread only: makes the context and a hidden page, which starts the web process and the
+    // network process, loads a little text over HTTP from a server of its own on the loopback
+    // interface and lays it out, then begins a TLS handshake with that server, so that the first
+    // page the user opens finds them running and set up; `ready` runs on the web thread once that
+    // is done (at once when it was already).
+    void warmUp(std::function<void()> ready);
+    // Web thread only: the hidden page whose web process the pages share, once warmUp began.
+    WebKitWebView* relatedView() const { return m_warmView; }
+
 private:
     WebEngine();
     void run();
+    void warmUpLoadEnded();
+    void warmedUp();
 
     GMainContext* m_context { nullptr };
     WebKitWebContext* m_webContext { nullptr };
     std::thread::id m_threadId;
+    WebKitWebView* m_warmView { nullptr };
+    GSocketService* m_warmUpServer { nullptr };
+    std::string m_warmUpURL;
+    bool m_warmUpFailed { false };
+    bool m_warm { false };
+    std::vector<std::function<void()>> m_warmWaiting;
 };
 
 }

@@ -103,6 +103,19 @@ SDL_Event mouseButton(Uint32 type, int x, int y)
 
 }
 
+// Cairo draws every frame in memory: whatever the video driver, the window's surface is a plain
+// framebuffer and SDL never reaches for GL (which loads a software GL driver on a desktop).
+TEST_F(WindowHostTest, TheWindowSurfaceNeverAsksForGL)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE));
+}
+
 TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
 {
     auto window = Window::create();

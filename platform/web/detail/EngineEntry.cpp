@@ -1,0 +1,31 @@
+// The entry of the web engine module (built into cratemill_web_engine.so, not into the library).
+
+#include "platform/web/detail/Engine.h"
+#include "platform/web/detail/Page.h"
+#include "platform/web/detail/WebEngine.h"
+
+namespace web::detail {
+
+namespace {
+
+class WebKitEngine final : public Engine {
+public:
+    void post(std::function<void()> task) override { WebEngine::shared().post(std::move(task)); }
+
+    std::shared_ptr<PageControl> makePage(std::weak_ptr<WebView> owner) override { return std::make_shared<Page>(std::move(owner)); }
+
+    void warmUp(std::function<void()> ready) override
+    {
+        WebEngine::shared().post([ready = std::move(ready)]() mutable { WebEngine::shared().warmUp(std::move(ready)); });
+    }
+};
+
+}
+
+}
+
+extern "C" __attribute__((visibility("default"))) void* cratemill_web_engine()
+{
+    static auto* engine = new web::detail::WebKitEngine;
+    return static_cast<web::detail::Engine*>(engine);
+}
