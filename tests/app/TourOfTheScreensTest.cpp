@@ -233,6 +233,7 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     visit("confirm-order");
     tapText("西城饮料商行");
     visit("confirm-order-goods");
+    EXPECT_TRUE(findLabel("[赠品]坚果")) << "the chosen gift goes with the order";
     tapBack();
     tapText("优惠券");
     visit("coupon-chooser");
