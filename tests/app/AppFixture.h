@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "platform/dispatch/BackgroundWork.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/kit/Analytics.h"
 #include "platform/kit/BannerMessage.h"
@@ -10,12 +11,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/web/WebView.h"
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
 #include "tests/net/ApiFixture.h"
 #include "ui/QVMainRouter.h"
 #include "ui/UIViewController+Utils.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +73,33 @@ protected:
     }
 
     std::shared_ptr<ui::ViewController> root() const { return delegate->window()->rootViewController(); }
+
+    // Waits in real time while the web engine works on its own thread: the main loop waits for
+    // it a while at a time, again as long as the engine is at work, up to about two minutes.
+    bool waitForEngine(const std::function<bool()>& condition)
+    {
+        bool met = false;
+        for (int round = 0; round < 6 && !met; ++round) {
+            auto engineAtWork = dispatch::BackgroundWork::hold();
+            met = runUntil(condition);
+            engineAtWork.release();
+            dispatch::RunLoop::main().runUntilIdle();
+        }
+        return met || condition();
+    }
+
+    // The web view shows a page whose address begins with prefix, loaded and drawn: once the
+    // engine has answered a script, a tap reaches the page's links.
+    bool waitForPage(const std::shared_ptr<web::WebView>& webView, const std::string& prefix, const std::function<bool()>& andThen = nullptr)
+    {
+        if (!waitForEngine([&] {
+                return webView->URL().rfind(prefix, 0) == 0 && !webView->isLoading() && webView->frameCount() > 0 && (!andThen || andThen());
+            }))
+            return false;
+        auto answered = std::make_shared<bool>(false);
+        webView->evaluateJavaScript("0", [answered](const fnd::Value&, const std::optional<fnd::Error>&) { *answered = true; });
+        return waitForEngine([answered] { return *answered; });
+    }
 
     std::shared_ptr<AppDelegate> delegate;
 };

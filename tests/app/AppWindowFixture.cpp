@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include "platform/ui/ImageView.h"
@@ -106,14 +107,14 @@ void scriptStoreWorld(LoopbackServer& server)
     server.route("GET", "/api/store/info", ok(R"("store":{"title":"老王便利店","address":"上海市浦东新区一号","contacts":"王一","tel":"13800000001"})"));
     server.route("GET", "/api/client/lastVersion", ok(R"("version":"0.0.1")"));
 
-    // Home: a banner, a grid of shortcuts to every app path, an activity card.
+    // Home: a banner of two pictures (the second a web page), a grid of shortcuts to every app path, an activity card.
     std::string shortcuts = shortcut(1, "优惠券", "cratemill://mycoupons") + "," + shortcut(2, "我的订单", "cratemill://orders") + ","
         + shortcut(3, "常购商品", "cratemill://favorites") + "," + shortcut(4, "我的余额", "cratemill://balance") + ","
         + shortcut(5, "活动提醒", "cratemill://message/activity") + "," + shortcut(6, "领券中心", "cratemill://coupon/5") + ","
         + shortcut(7, "客服热线", "cratemill://support/4008001234") + "," + shortcut(8, "待审核", "cratemill://orders/waitCheck");
     server.route("GET", "/api/promotion/home/list",
-        ok(R"("homeList":[{"type":"banner","autoScrolling":0,"content":[{"itemId":20,"title":"夏季饮品","appPath":"cratemill://activity/3"}]},)"
-           R"({"type":"shortcut","content":[)"
+        ok(R"("homeList":[{"type":"banner","autoScrolling":0,"content":[{"itemId":20,"title":"夏季饮品","appPath":"cratemill://activity/3"},)"
+            + fnd::format(R"({"itemId":21,"title":"门店公告","webPath":"%@notice"}]},)", server.baseURL()) + R"({"type":"shortcut","content":[)"
             + shortcuts + R"(]},{"type":"activity","content":[{"activityId":3,"title":"夏季饮品节","agentName":"东方食品批发","agentBind":true,)"
                           R"("endDate":"2030-06-01 00:00:00"}]}])"));
     server.route("GET", "/api/push/activity/remind", ok(R"("newMesNum":0)"));
@@ -142,6 +143,11 @@ void scriptStoreWorld(LoopbackServer& server)
     server.routePrefix("GET", "/api/promotion/act/", [](const LoopbackServer::Request&) {
         return ok(R"("act":{"activityId":3,"title":"夏季饮品节","agentName":"东方食品批发","agentBind":true,"endDate":"2030-06-01 00:00:00"})");
     });
+    // The notice page of the banner's second picture, served from the allowed host.
+    server.route("GET", "/notice",
+        Reply::text("<html><head><title>门店公告</title><meta name='viewport' content='width=device-width'></head>"
+                    "<body style='margin:16px;font-size:16px'><h3>端午节配送安排</h3><p>6月9日至11日照常配送，请提前一天下单。</p></body></html>",
+            "text/html; charset=utf-8"));
     server.route("GET", "/api/banner/list", ok(R"("banners":[{"itemId":30,"title":"新品上市","appPath":"cratemill://activity/3"}])"));
 
     // Cart and ordering.
@@ -161,7 +167,21 @@ void scriptStoreWorld(LoopbackServer& server)
     for (auto key : { "all", "waitCheck", "checked", "finish" })
         server.route("GET", "/api/bill/main/list/" + std::string(key), ok(R"("total":3,"bills":[)" + bills + "]"));
     server.route("GET", "/api/bill/list", ok(R"("total":3,"bills":[)" + bills + "]"));
-    server.routePrefix("GET", "/api/bill/status/", [](const LoopbackServer::Request&) { return ok(R"("status":"approve","payStatus":"wait")"); });
+    // The approved bill is paid on the payment page of the same server: its "确认支付" answers
+    // with a redirect to the result address, and the bill is paid from then on.
+    auto paid = std::make_shared<std::atomic<bool>>(false);
+    server.routePrefix("GET", "/api/bill/status/", [paid](const LoopbackServer::Request&) {
+        return ok(std::string(R"("status":"approve","payStatus":")") + (*paid ? "success" : "wait") + "\"");
+    });
+    server.route("POST", "/api/pay/gopay/2", ok(R"("payUrl":")" + server.baseURL() + R"(pay/2")"));
+    server.route("GET", "/pay/2",
+        Reply::text("<html><head><title>支付</title></head><body style='margin:0'><a id='pay' href='/pay/2/confirm' "
+                    "style='display:block;height:80px;line-height:80px;text-align:center;color:#fff;background:#2a6'>确认支付</a></body></html>",
+            "text/html; charset=utf-8"));
+    server.route("GET", "/pay/2/confirm", [paid](const LoopbackServer::Request&) {
+        *paid = true;
+        return Reply::text("", "text/plain", 302).header("Location", "cratemill://onBillPayResult?success=true&billId=2");
+    });
     server.routePrefix("GET", "/api/bill/", [](const LoopbackServer::Request&) {
         return ok(R"("bill":{"main":{"billId":2,"agentName":"东方食品批发","code":"DD20160502","total":52,"saleDate":"2016-05-03 08:00:00",)"
                   R"("status":"approve","payStatus":"wait","remark":"请下午送货","receiveContactor":"王一","receiveTel":"13800000001",)"
@@ -183,6 +203,24 @@ void scriptStoreWorld(LoopbackServer& server)
            R"("createTime":"2016-05-02 10:00:00","isRead":false},{"id":2,"title":"余额到账","content":"返现35.5元已到账。",)"
            R"("createTime":"2016-04-21 08:00:00","isRead":true}])"));
     server.routePrefix("POST", "/api/push/read/", [](const LoopbackServer::Request&) { return ok(""); });
+}
+
+void scriptCartWithAChoiceOfGifts(LoopbackServer& server)
+{
+    server.route("GET", "/api/v1/shopping_cart/list", ok(R"("agents":[{"agentCode":"A","agentName":"东方食品批发","kind":"money","needAmount":50},
+            {"agentCode":"B","agentName":"西城饮料商行"}],
+  "activities":[
+    {"activityId":7,"agentCode":"A","activityTitle":"满50送杯","activityType":"sales_free","conditionType":"money","conditionAmount":50,
+     "freeAmount":0,"freeGoods":[{"goodsId":901,"freeUnit":"个","title":"玻璃杯","amount":1}]},
+    {"activityId":9,"agentCode":"B","activityTitle":"两箱任选","activityType":"sales_free","conditionType":"unit","conditionUnit":"箱",
+     "conditionAmount":2,"freeAmount":1,"freeUnit":"包","freeGoods":[{"goodsId":951,"title":"薯片"},{"goodsId":952,"title":"坚果"}]}],
+  "goods":[
+    {"shopCartGoodId":11,"goodsId":101,"agentCode":"A","activityId":7,"amount":2,"price":30,"unit":"瓶","salesUnit":"瓶","salesUnitFactor":1,"isActivity":true,"title":"乌龙茶 500ml"},
+    {"shopCartGoodId":14,"goodsId":104,"agentCode":"A","activityId":0,"amount":3,"price":1,"salesUnitFactor":1,"title":"口香糖"},
+    {"shopCartGoodId":21,"goodsId":201,"agentCode":"B","activityId":9,"amount":3,"price":40,"unit":"瓶","assitUnit":"箱","salesUnit":"箱",
+     "unitFactor":12,"salesUnitFactor":1,"isActivity":true,"title":"橙汁 1L"},
+    {"shopCartGoodId":22,"goodsId":202,"agentCode":"B","activityId":0,"amount":2,"price":1.5,"unit":"包","salesUnit":"包","salesUnitFactor":1,"title":"饼干"}],
+  "conditionUnit":["箱"])"));
 }
 
 void AppWindowFixture::SetUp()

@@ -33,6 +33,9 @@
 // activity card; a category tree; a cart with two suppliers; an address; coupons; bills; a balance
 // with a day-book; messages. Each route can be scripted again by a test.
 void scriptStoreWorld(LoopbackServer& server);
+// The cart of the store world, where the second supplier's orange juice earns a gift to choose
+// among two.
+void scriptCartWithAChoiceOfGifts(LoopbackServer& server);
 
 // The whole application as app/ starts it, in a 375 x 667-point window, and driven as a person
 // would: by taps on the window, or, once the window is shown in its SDL window (SDL's offscreen

@@ -74,16 +74,6 @@ protected:
         delegate->window()->layoutIfNeeded();
     }
 
-    // Waits in real time while the web engine works on its own thread.
-    bool waitForEngine(const std::function<bool()>& condition)
-    {
-        auto engineAtWork = dispatch::BackgroundWork::hold();
-        bool met = runUntil(condition);
-        engineAtWork.release();
-        dispatch::RunLoop::main().runUntilIdle();
-        return met;
-    }
-
     // A later start (the intro was seen), then the login screen, on which the account signs in.
     std::shared_ptr<QVHomeTabBarController> launchAndSignIn(const std::string& mobile, const std::string& password)
     {
@@ -163,14 +153,7 @@ protected:
         advance(1);
         auto pay = std::dynamic_pointer_cast<QVBillPayController>(::topViewController(root()));
         ASSERT_TRUE(pay);
-        ASSERT_TRUE(waitForEngine([&] {
-            return pay->webView()->URL().rfind(payPage, 0) == 0 && !pay->webView()->isLoading() && pay->m_isShowOrderInfo
-                && pay->webView()->frameCount() > 0;
-        })) << pay->webView()->URL();
-        // Once the engine answered a script, the page is drawn and a tap reaches its link.
-        auto answered = std::make_shared<bool>(false);
-        pay->webView()->evaluateJavaScript("0", [answered](const Value&, const std::optional<fnd::Error>&) { *answered = true; });
-        ASSERT_TRUE(waitForEngine([answered] { return *answered; }));
+        ASSERT_TRUE(waitForPage(pay->webView(), payPage, [&] { return pay->m_isShowOrderInfo; })) << pay->webView()->URL();
         if (onThePage)
             onThePage(pay);
         auto window = delegate->window();

@@ -6,6 +6,13 @@
 #include "account/QVShopInfoController.h"
 #include "account/QVShopInfoViewModel.h"
 #include "catalogue/QVSearchController.h"
+#include "cart/QVSelectGiftCell.h"
+#include "cart/QVSelectGiftsController.h"
+#include "hybrid/QVWebViewController.h"
+#include "orders/QVBillPayController.h"
+#include "orders/QVOderMainInfoCell.h"
+#include "orders/QVOrderListContainer.h"
+#include "orders/QVOrderListController.h"
 #include "home/QVHomePageController.h"
 #include "platform/ui/TableView.h"
 #include "home/QVIntroController.h"
@@ -32,6 +39,7 @@ protected:
     {
         AppWindowFixture::SetUp();
         scriptStoreWorld(*server);
+        scriptCartWithAChoiceOfGifts(*server);
         server->route("POST", "/api/register/sms", Reply::json(R"({"data":{"code":200}})"));
         server->route("POST", "/api/auth/pwdsms", Reply::json(R"({"data":{"code":200}})"));
         // A new store: its details are asked for after the sign-in, and taken.
@@ -72,11 +80,6 @@ const std::map<std::string, std::string> Unreachable {
     { "QVPromoteHeadBannerView", "the banner of the promotion home, which nothing opens (above)" },
     { "SAShareView", "registered with the home scenes, but no screen shows the share panel" },
     { "SAShareViewCell", "the share panel's cell (above)" },
-    // Reachable, but not yet toured: they need the web engine at work in real time, or a cart
-    // whose activity offers gifts to choose.
-    { "Common/QVWebViewController", "not yet toured: the web page screen runs the web engine in real time" },
-    { "UserCenter/QVBillPayController", "not yet toured: the payment page runs the web engine in real time" },
-    { "ShopCar/QVSelectGiftsController", "not yet toured: needs a cart activity with gifts to choose" },
 };
 
 }
@@ -161,6 +164,19 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
         tapBack();
         ASSERT_EQ(shown(), home) << way;
     }
+    // The banner's second picture opens its page of the allowed host in the web screen.
+    drag({ 320, 200 }, { 40, 200 });
+    settle();
+    click({ 187, 150 });
+    settle();
+    auto notice = std::dynamic_pointer_cast<QVWebViewController>(shown());
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(waitForPage(notice->webViewForiOS7(), server->baseURL() + "notice", [&] { return notice->title() == "门店公告"; }))
+        << notice->webViewForiOS7()->URL() << " " << notice->title();
+    visit("home-web-page");
+    tapBack();
+    ASSERT_EQ(shown(), home);
+    notice.reset();
     tapText("客服热线");
     visit("home-hot-line");
     tapText("取消");
@@ -197,15 +213,35 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     tapText("已得赠品");
     visit("cart-activity");
     tapBack();
+    // The orange juice earns one bag to choose, the crisps offered first; nuts are chosen in
+    // their place, then the confirmation follows.
     tapText("去结算");
+    auto gifts = std::dynamic_pointer_cast<QVSelectGiftsController>(shown());
+    ASSERT_TRUE(gifts);
+    visit("select-gifts");
+    auto giftCell = [&](std::ptrdiff_t row) {
+        return std::dynamic_pointer_cast<QVSelectGiftCell>(gifts->makeOrderTableView()->cellForRowAtIndexPath({ 0, row }));
+    };
+    ASSERT_TRUE(giftCell(0) && giftCell(1));
+    tap(giftCell(0)->numberView()->subBtn());
+    EXPECT_FALSE(gifts->sureBtn()->isEnabled()) << "no gift chosen";
+    tap(giftCell(1)->numberView()->addBtn());
+    EXPECT_TRUE(gifts->sureBtn()->isEnabled());
+    ASSERT_TRUE(findLabel("已选1/1"));
+    visit("select-gifts-nuts");
+    tap(gifts->sureBtn());
     visit("confirm-order");
     tapText("西城饮料商行");
     visit("confirm-order-goods");
+    EXPECT_TRUE(findLabel("[赠品]坚果")) << "the chosen gift goes with the order";
     tapBack();
     tapText("优惠券");
     visit("coupon-chooser");
     tapBack();
     tapBack();
+    ASSERT_EQ(shown(), gifts);
+    tapBack();
+    gifts.reset();
 
     // Me.
     tapTab(3);
@@ -215,6 +251,37 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     tapText("DD20160502");
     visit("order-detail");
     tapBack();
+    // The approved bill is paid on the payment page, which closes once the page confirms.
+    auto orders = std::dynamic_pointer_cast<QVOrderListContainer>(shown());
+    ASSERT_TRUE(orders);
+    auto bills = std::dynamic_pointer_cast<QVOrderListController>(orders->pageViewController()->viewControllers().back());
+    ASSERT_TRUE(bills);
+    std::shared_ptr<QVOderMainInfoCell> approved;
+    for (auto& cell : bills->orderTable()->visibleCells())
+        if (auto card = std::dynamic_pointer_cast<QVOderMainInfoCell>(cell); card && !approved && !card->payBtn()->isHidden())
+            approved = card;
+    ASSERT_TRUE(approved);
+    tap(approved->payBtn());
+    auto pay = std::dynamic_pointer_cast<QVBillPayController>(shown());
+    ASSERT_TRUE(pay);
+    ASSERT_TRUE(waitForPage(pay->webView(), server->baseURL() + "pay/2", [&] { return pay->m_isShowOrderInfo; })) << pay->webView()->URL();
+    visit("bill-pay");
+    click(window()->convertPointFromView({ 100, 40 }, pay->webView()));
+    ASSERT_TRUE(waitForEngine([&] { return pay->isBeingDismissed() || shown() != pay; }));
+    settle();
+    ASSERT_EQ(shown(), orders);
+    EXPECT_FALSE(server->requestsTo("/pay/2/confirm").empty());
+    pay.reset();
+    approved.reset();
+    // Its status fetched again, the bill shows as paid: no card offers to pay any more.
+    auto payable = [&] {
+        for (auto& cell : bills->orderTable()->visibleCells())
+            if (auto card = std::dynamic_pointer_cast<QVOderMainInfoCell>(cell); card && !card->payBtn()->isHidden())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(runUntil([&] { settle(); return !payable(); }, 30));
+    visit("orders-paid");
     tapBack();
     tapText("门店信息与设置");
     visit("settings");
