@@ -11,6 +11,7 @@
 #include "platform/script/detail/JSState.h"
 #include "platform/script/detail/Prelude.h"
 #include "platform/script/detail/Runtime.h"
+#include "platform/web/detail/Engine.h"
 
 #include <atomic>
 #include <cmath>
@@ -679,6 +680,16 @@ void JSBridge::start()
 
     m_thread->post([state, config = std::move(config), path, url] {
         auto& js = *state;
+        // The JavaScript engine is part of WebKit and keeps process-wide state that WebKit's start
+        // sets up, among it the run loop it treats as the main one. A context made before that
+        // exists works until the engine first reaches for that run loop (from one of its timers on
+        // this thread, seen once the heap has grown large) and then crashes. Without the web
+        // engine's module the context is made all the same, as it was before.
+        std::string webFailure;
+        if (auto* engine = web::detail::Engine::load(&webFailure))
+            engine->start();
+        else
+            std::fprintf(stderr, "script: the web engine did not load (%s); scripts run without WebKit's start\n", webFailure.c_str());
         js.context = jsc_context_new();
         installConverter(js);
         JSCValue* native = jsc_value_new_object(js.context, nullptr, nullptr);

@@ -84,13 +84,6 @@ HostileScreen HybridHostileReplies::screen(const std::string& name)
 
 TEST_P(HybridHostileReplies, TheScreenTakesTheDamage)
 {
-    // Known fault, not mended here: with megabyte strings the script's heap grows large enough
-    // for the engine's first parallel garbage collection, and now and then (a few runs in a
-    // hundred, under load) the script thread crashes inside the web engine's library while the
-    // main thread starts a thread of its own (Pango's font thread). The engine gives no symbols
-    // to find the cause; until it is found this row would make the run flaky.
-    if (std::get<1>(GetParam()) == "MegabyteStrings")
-        GTEST_SKIP() << "known fault: the script thread can crash inside the web engine on a megabyte heap";
     walk(screen(std::get<0>(GetParam())));
 }
 

@@ -30,6 +30,11 @@ public:
     // the network process) that the pages will use, then calls `ready` there. Later calls only
     // call `ready`, once the first warm-up is done.
     virtual void warmUp(std::function<void()> ready) = 0;
+    // From any thread but the web thread: starts WebKit on the web thread, once per process (the
+    // context every page shares, no web process), and returns when it is up. WebKit's start also
+    // sets up the process-wide state its JavaScript engine expects before the engine is used
+    // anywhere, the script runtime's own contexts included.
+    virtual void start() = 0;
 
 protected:
     ~Engine() = default;

@@ -4,6 +4,9 @@
 #include "platform/web/detail/Page.h"
 #include "platform/web/detail/WebEngine.h"
 
+#include <future>
+#include <mutex>
+
 namespace web::detail {
 
 namespace {
@@ -17,6 +20,20 @@ public:
     void warmUp(std::function<void()> ready) override
     {
         WebEngine::shared().post([ready = std::move(ready)]() mutable { WebEngine::shared().warmUp(std::move(ready)); });
+    }
+
+    void start() override
+    {
+        static std::once_flag started;
+        std::call_once(started, [] {
+            std::promise<void> up;
+            auto done = up.get_future();
+            WebEngine::shared().post([&up] {
+                WebEngine::shared().context();
+                up.set_value();
+            });
+            done.wait();
+        });
     }
 };
 
