@@ -617,8 +617,10 @@ void TransferEngine::run()
             {
                 std::lock_guard lock(s.mutex);
                 for (auto& r : s.returned) {
-                    auto& pool = r.hadCookies ? s.idleHandles.withCookies : s.idleHandles.plain;
-                    if (pool.size() < MaxIdleHandles)
+                    // A handle that ran the cookie engine is not kept: libcurl (7.88) leaks the
+                    // entry that turned the engine on once such a handle is reset.
+                    auto& pool = s.idleHandles.plain;
+                    if (!r.hadCookies && pool.size() < MaxIdleHandles)
                         pool.push_back(r.easy);
                     else
                         surplus.push_back(r.easy);

@@ -158,6 +158,7 @@ TEST_F(ContentUnderBarsTest, ShowingHidingAndRestylingBarsKeepsTheRules)
     screen->table->setContentOffset({ 0, -74 });
 
     navigation->setNavigationBarHidden(true, true);
+    advance(1.0); // the bar's animation ends
     window->layoutIfNeeded();
     EXPECT_EQ(screen->topLayoutGuide()->length(), 20) << "the status bar still covers the top";
     EXPECT_EQ(screen->onScreen(screen->strip).minY(), 20);
