@@ -288,7 +288,7 @@ void goodsPictures(const json& goods, const json& brands)
             text(cr, "已下架", 200, 202, 170, 24, hex(0xFFFFFF), true);
         }
     });
-    // The label seen close: name, specification and the bar code.
+    // The label seen close: name, pack size and the bar code.
     picture("goods-" + id + "-b", 400, 400, [&](cairo_t* cr) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 400);
         Rgba top = mix(body, hex(0xFFFFFF), 0.75);

@@ -31,7 +31,7 @@ json brandsOfCategory(const Call& call, std::int64_t categoryId)
 }
 
 // Which goods a search takes: its scope (an activity, a text, a category and brand) and the
-// filter's choice (brand, series, specification).
+// filter's choice (brand, series, pack size).
 struct Search {
     std::optional<std::int64_t> activityId;
     std::optional<std::string> text;
@@ -99,7 +99,7 @@ std::vector<Goods> findGoodsFor(const Call& call, const Search& search)
     return found;
 }
 
-// The filter panel's lists: brands, their series and the series' specifications.
+// The filter panel's lists: brands, their series and the series' pack sizes.
 json filterOf(const std::vector<Goods>& goods)
 {
     std::vector<std::string> brands;
