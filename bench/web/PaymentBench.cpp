@@ -3,8 +3,10 @@
 // offscreen window) against a loopback store API over HTTPS in a child process:
 //   warm: the web engine was warmed up after the first frame, as the application does (the
 //         figure with a goal);
-//   cold: no warm-up, the payment page is the first web page of the process.
-// Each run is a fresh process (this program started again with --once warm|cold).
+//   cold: no warm-up, the payment page is the first web page of the process;
+//   other site: warm, with the payment page on another site than the warm-up's page (at
+//         "localhost" rather than 127.0.0.1), as a payment host on the internet is.
+// Each run is a fresh process (this program started again with --once warm|other-site|cold).
 // Run from a Release build directory: bench/web/cratemill_payment_bench [runs]
 
 #include "account/QVLoginController.h"
@@ -45,6 +47,40 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The web content processes started by this process (directly or through the sandbox).
+int webProcesses()
+{
+    auto parentOf = [](int pid, std::string* name) {
+        std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (!file)
+            return -1;
+        char text[512] = {};
+        std::size_t n = std::fread(text, 1, sizeof text - 1, file);
+        std::fclose(file);
+        std::string stat(text, n);
+        auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            return -1;
+        if (name)
+            *name = stat.substr(open + 1, close - open - 1);
+        return std::atoi(stat.c_str() + close + 4);
+    };
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        int pid = std::atoi(entry.path().filename().c_str());
+        std::string name;
+        if (pid <= 0 || parentOf(pid, &name) < 0 || name != "WPEWebProcess")
+            continue;
+        for (int up = pid; up > 1; up = parentOf(up, nullptr)) {
+            if (up == getpid()) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 // Runs the loop in real time, waiting for background work (the web engine's) as it comes.
 bool runUntil(const std::function<bool()>& condition, double seconds)
 {
@@ -68,10 +104,22 @@ bool waitForWarmEngine()
     return runUntil([&] { return ready.has_value(); }, 30) && *ready;
 }
 
-// One launch: the milliseconds from the tap to the payment page's first frame; -1 on failure.
-double once(bool warm)
+// The bench's store, with the payment page's address at "localhost" when it is to be on another
+// site than 127.0.0.1 (the server's certificate names both).
+void scriptShopOnSite(LoopbackServer& server, const std::string& baseURL, bool otherSite)
 {
-    StoreProcess store(StoreProcess::scriptShop);
+    StoreProcess::scriptShop(server, baseURL);
+    if (!otherSite)
+        return;
+    std::string payURL = baseURL;
+    payURL.replace(payURL.find("127.0.0.1"), 9, "localhost");
+    server.route("POST", "/api/pay/gopay/5", LoopbackServer::Reply::json(R"({"data":{"code":200,"payUrl":")" + payURL + R"(pay/5"}})"));
+}
+
+// One launch: the milliseconds from the tap to the payment page's first frame; -1 on failure.
+double once(bool warm, bool otherSite)
+{
+    StoreProcess store([otherSite](LoopbackServer& server, const std::string& baseURL) { scriptShopOnSite(server, baseURL, otherSite); });
     if (!store.running())
         return -1;
     auto home = std::filesystem::temp_directory_path() / ("cratemill-payment-bench-" + std::to_string(getpid()));
@@ -79,7 +127,7 @@ double once(bool warm)
     std::filesystem::create_directories(home);
     setenv("CRATEMILL_HOME", home.c_str(), 1);
     setenv("CRATEMILL_API_BASE_URL", store.baseURL().c_str(), 1);
-    setenv("CRATEMILL_WEB_ALLOWED_HOSTS", "127.0.0.1", 1);
+    setenv("CRATEMILL_WEB_ALLOWED_HOSTS", "127.0.0.1 localhost", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     net::TLSSettings::setCertificateAuthorityFile(store.authorityFile());
     QVGlobalData::sharedObj()->setIsShowIntro(false);
@@ -131,6 +179,8 @@ double once(bool warm)
     runFor(1.0);
 
     int framesBefore = application->host->framesDrawn();
+    if (std::getenv("CRATEMILL_BENCH_VERBOSE"))
+        std::fprintf(stderr, "  web processes before the tap: %d\n", webProcesses());
     auto tapped = Clock::now();
     card->payBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     std::shared_ptr<QVBillPayController> pay;
@@ -155,8 +205,10 @@ double once(bool warm)
     }, 60);
     for (auto& [name, ms] : steps)
         std::fprintf(stderr, "  %-16s %7.1f ms\n", name.c_str(), ms);
-    if (verbose)
+    if (verbose) {
         std::fprintf(stderr, "  %d window frames drawn meanwhile\n", application->host->framesDrawn() - framesBefore);
+        std::fprintf(stderr, "  web processes after: %d\n", webProcesses());
+    }
     double ms = shown ? msSince(tapped) : -1;
     application->host->stop();
     std::filesystem::remove_all(home);
@@ -194,20 +246,23 @@ void report(const char* what, std::vector<double> samples, const char* goal)
 int main(int argc, char** argv)
 {
     if (argc > 2 && std::strcmp(argv[1], "--once") == 0) {
-        double ms = once(std::strcmp(argv[2], "warm") == 0);
+        bool otherSite = std::strcmp(argv[2], "other-site") == 0;
+        double ms = once(otherSite || std::strcmp(argv[2], "warm") == 0, otherSite);
         std::printf("%.1f\n", ms);
         std::fflush(stdout);
         std::_Exit(ms < 0 ? 1 : 0);
     }
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     auto self = std::filesystem::canonical("/proc/self/exe").string();
-    std::vector<double> warm, cold;
+    std::vector<double> warm, otherSite, cold;
     for (int i = 0; i < runs; ++i) {
         warm.push_back(launchChild(self, "warm"));
+        otherSite.push_back(launchChild(self, "other-site"));
         cold.push_back(launchChild(self, "cold"));
     }
     std::printf("payment page, tap -> first frame of the page in its web view\n");
     report("  with a warm web engine", warm, "<= 500 ms");
+    report("  warm, the page on another site", otherSite, "<= 500 ms");
     report("  first web page of the process", cold, nullptr);
     return 0;
 }

@@ -25,6 +25,12 @@ int pixels(double points)
     return int(std::lround(points * Scale));
 }
 
+// The page's size goes in whole points.
+int wholePoints(double points)
+{
+    return int(std::lround(points));
+}
+
 }
 
 std::string WebView::standardUserAgent()
@@ -69,8 +75,19 @@ void WebView::didCreate()
     if (!m_engine)
         return;
     m_page = m_engine->makePage(std::static_pointer_cast<WebView>(sharedView()));
-    post([width = int(m_sentSize.width), height = int(m_sentSize.height), agent = standardUserAgent(),
-             background = m_pageBackground](detail::PageControl& page) { page.open(width, height, agent, background); });
+    // The page opens once the view is laid out in a window, or with the first thing asked of it:
+    // a page opened at the size the view is made with would paint a frame at that size first,
+    // and the web process, busy painting it, would start the first load later.
+}
+
+void WebView::openPage()
+{
+    if (!m_page || m_opened)
+        return;
+    m_opened = true;
+    m_sentSize = bounds().size;
+    m_engine->post([page = m_page, width = wholePoints(m_sentSize.width), height = wholePoints(m_sentSize.height), agent = standardUserAgent(),
+                       background = m_pageBackground] { page->open(width, height, agent, background); });
 }
 
 WebView::~WebView()
@@ -86,8 +103,10 @@ WebView::~WebView()
 
 void WebView::post(std::function<void(detail::PageControl&)> task)
 {
-    if (m_page)
-        m_engine->post([page = m_page, task = std::move(task)] { task(*page); });
+    if (!m_page)
+        return;
+    openPage();
+    m_engine->post([page = m_page, task = std::move(task)] { task(*page); });
 }
 
 fnd::Error WebView::engineError() const
@@ -154,7 +173,9 @@ void WebView::setScalesPageToFit(bool scales)
     if (scales == m_scalesPageToFit)
         return;
     m_scalesPageToFit = scales;
-    post([scales](detail::PageControl& page) { page.setScalesPageToFit(scales); });
+    // Nothing the page must be open for.
+    if (m_page)
+        m_engine->post([page = m_page, scales] { page->setScalesPageToFit(scales); });
 }
 
 void WebView::setPageBackgroundColor(const gfx::Color& color)
@@ -162,17 +183,30 @@ void WebView::setPageBackgroundColor(const gfx::Color& color)
     if (color == m_pageBackground)
         return;
     m_pageBackground = color;
-    post([color](detail::PageControl& page) { page.setBackground(color); });
+    // A page not yet open gets it when it opens.
+    if (m_opened)
+        post([color](detail::PageControl& page) { page.setBackground(color); });
 }
 
 void WebView::layoutSubviews()
 {
     View::layoutSubviews();
+    if (!m_opened) {
+        // At the end of this turn of the loop, so that the layout has settled.
+        if (m_page && window() && !m_openScheduled) {
+            m_openScheduled = true;
+            dispatch::RunLoop::main().post([weak = std::weak_ptr<WebView>(std::static_pointer_cast<WebView>(sharedView()))] {
+                if (auto self = weak.lock())
+                    self->openPage();
+            });
+        }
+        return;
+    }
     auto size = bounds().size;
     if (size == m_sentSize)
         return;
     m_sentSize = size;
-    post([width = int(std::lround(size.width)), height = int(std::lround(size.height))](detail::PageControl& page) { page.resize(width, height); });
+    post([width = wholePoints(size.width), height = wholePoints(size.height)](detail::PageControl& page) { page.resize(width, height); });
 }
 
 void WebView::didMoveToWindow()

@@ -129,6 +129,8 @@ private:
     void pageDidFail(const fnd::Error&);
     void showFrame(std::shared_ptr<gfx::Image>);
 
+    // Opens the page (once) at the view's present size; every task posted to it comes after.
+    void openPage();
     void post(std::function<void(detail::PageControl&)>);
     // A load without an engine fails (on the main loop, after the call returns).
     void postLoad(std::function<void(detail::PageControl&)>);
@@ -150,6 +152,8 @@ private:
     gfx::Color m_pageBackground { 1, 1, 1 };
     std::size_t m_frameCount { 0 };
     gfx::Size m_sentSize;
+    bool m_opened { false };
+    bool m_openScheduled { false };
 
     // A touch that has not moved beyond the tap distance is a click; then it scrolls.
     std::optional<gfx::Point> m_touchStart;

@@ -88,11 +88,26 @@ void dropFrame(void* data, wpe_fdo_shm_exported_buffer* buffer)
 const wpe_view_backend_exportable_fdo_client dropFrames = { nullptr, nullptr, dropFrame, nullptr, nullptr };
 
 // Text in the fonts the pages use most, Latin and Chinese.
-const char* const WarmUpPage = "<html><head><meta name='viewport' content='width=device-width'></head>"
-                               "<body style='font-family:sans-serif'><p>Cratemill 门店订货</p></body></html>";
+const char* const WarmUpBody = "<body style='font-family:sans-serif'><p>Cratemill 门店订货</p>";
 
-// Answers every connection with the warm-up page and closes it. The request is read first, so
-// that closing the connection never resets it before the client has read the page.
+// The hidden page: its text, and, when the warm-up server runs at `serverURL`, a style sheet from
+// that server over HTTP and one over HTTPS. The page itself has the address about:blank
+// (WebKit never takes a first navigation from a view related to an about: page as cross-site, so
+// every page shares the hidden page's web process whatever its host), while its two requests make
+// the network process set up its HTTP stack and the system's proxy resolver (which takes longest,
+// most of a second), then its TLS and the system's authorities. Nothing leaves the machine.
+std::string warmUpPage(const std::string& serverURL)
+{
+    std::string page = "<html><head><meta name='viewport' content='width=device-width'>";
+    if (serverURL.starts_with("http:")) {
+        page += "<link rel='stylesheet' href='" + serverURL + "warm-up.css'>";
+        page += "<link rel='stylesheet' href='https" + serverURL.substr(4) + "warm-up.css'>";
+    }
+    return page + "</head>" + WarmUpBody + "</body></html>";
+}
+
+// Answers every connection with an empty style sheet and closes it. The request is read first, so
+// that closing the connection never resets it before the client has read the answer.
 // A TLS handshake (the probe that sets up the network process's TLS) is closed unanswered.
 gboolean answerWarmUpRequest(GSocketService*, GSocketConnection* connection, GObject*, gpointer)
 {
@@ -112,17 +127,15 @@ gboolean answerWarmUpRequest(GSocketService*, GSocketConnection* connection, GOb
             return TRUE;
         }
     }
-    std::string body = WarmUpPage;
-    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close\r\n"
-                        "Content-Length: "
-        + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/css\r\nCache-Control: no-store\r\nConnection: close\r\n"
+                              "Content-Length: 0\r\n\r\n";
     auto* output = g_io_stream_get_output_stream(G_IO_STREAM(connection));
     g_output_stream_write_all(output, reply.data(), reply.size(), nullptr, nullptr, nullptr);
     g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
     return TRUE;
 }
 
-// A server of the warm-up page on a free port of the loopback interface (127.0.0.1 only), running
+// A server of the warm-up page's requests on a free port of the loopback interface (127.0.0.1 only), running
 // on the calling thread's context; its address through `url`. Null when none can be opened.
 GSocketService* startWarmUpServer(std::string& url)
 {
@@ -175,39 +188,12 @@ void WebEngine::warmUp(std::function<void()> ready)
     wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible | wpe_view_activity_state_in_window);
     g_signal_connect(m_warmView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         if (event == WEBKIT_LOAD_FINISHED)
-            static_cast<WebEngine*>(data)->warmUpLoadEnded();
+            static_cast<WebEngine*>(data)->warmedUp();
     }), this);
-    g_signal_connect(m_warmView, "load-failed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) -> gboolean {
-        static_cast<WebEngine*>(data)->m_warmUpFailed = true;
-        return TRUE;
-    }), this);
-    g_signal_connect(m_warmView, "load-failed-with-tls-errors",
-        G_CALLBACK(+[](WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer data) -> gboolean {
-            static_cast<WebEngine*>(data)->m_warmUpFailed = true;
-            return TRUE;
-        }),
-        this);
-    // Over HTTP from this process itself: the network process then sets up its HTTP stack, and
-    // the system's proxy resolver (which takes longest, most of a second), before the user's
-    // first page; then the start of a TLS handshake sets up its TLS and the system's authorities.
-    // Nothing leaves the machine.
-    m_warmUpServer = startWarmUpServer(m_warmUpURL);
-    if (m_warmUpServer)
-        webkit_web_view_load_uri(m_warmView, m_warmUpURL.c_str());
-    else
-        webkit_web_view_load_html(m_warmView, WarmUpPage, "about:blank");
-}
-
-void WebEngine::warmUpLoadEnded()
-{
-    bool pageLoaded = !m_warmUpFailed;
-    m_warmUpFailed = false;
-    if (pageLoaded && m_warmUpServer && m_warmUpURL.starts_with("http:")) {
-        m_warmUpURL.replace(0, 4, "https");
-        webkit_web_view_load_uri(m_warmView, m_warmUpURL.c_str());
-        return;
-    }
-    warmedUp();
+    // Its requests fail or not: the page finishes either way (the TLS handshake is never answered).
+    std::string serverURL;
+    m_warmUpServer = startWarmUpServer(serverURL);
+    webkit_web_view_load_html(m_warmView, warmUpPage(serverURL).c_str(), "about:blank");
 }
 
 void WebEngine::warmedUp()

@@ -27,19 +27,20 @@ public:
     WebKitWebContext* context();
     GMainContext* mainContext() const { return m_context; }
 
-    // Web thread only: makes the context and a hidden page, which starts the web process and the
-    // network process, loads a little text over HTTP from a server of its own on the loopback
-    // interface and lays it out, then begins a TLS handshake with that server, so that the first
-    // page the user opens finds them running and set up; `ready` runs on the web thread once that
-    // is done (at once when it was already).
+    // Web thread only: makes the context and a hidden page at about:blank, which starts the web
+    // process and the network process, lays out a little text and asks a server of its own on the
+    // loopback interface for a file over HTTP and for one over HTTPS (whose TLS handshake the
+    // server leaves unanswered), so that the first page the user opens finds them running and set
+    // up; `ready` runs on the web thread once that is done (at once when it was already).
     void warmUp(std::function<void()> ready);
-    // Web thread only: the hidden page whose web process the pages share, once warmUp began.
+    // Web thread only: the hidden page whose web process the pages share, once warmUp began. Its
+    // address stays about:blank, so that WebKit lets a related page's first navigation to any
+    // site stay in that process.
     WebKitWebView* relatedView() const { return m_warmView; }
 
 private:
     WebEngine();
     void run();
-    void warmUpLoadEnded();
     void warmedUp();
 
     GMainContext* m_context { nullptr };
@@ -47,8 +48,6 @@ private:
     std::thread::id m_threadId;
     WebKitWebView* m_warmView { nullptr };
     GSocketService* m_warmUpServer { nullptr };
-    std::string m_warmUpURL;
-    bool m_warmUpFailed { false };
     bool m_warm { false };
     std::vector<std::function<void()>> m_warmWaiting;
 };

@@ -360,6 +360,38 @@ TEST_F(WebViewTest, TheRenderedFrameShowsThePageAtScreenScale)
     EXPECT_EQ(at(370, 660), gfx::Color(1, 0, 0));
 }
 
+TEST_F(WebViewTest, AViewGivenAnotherFrameBeforeItsFirstLayoutShowsFramesOnlyAtThatSize)
+{
+    // With the engine warm, as in the application, a page paints soon after it opens.
+    std::optional<bool> ready;
+    WebView::prepareEngine([&](bool engineReady) { ready = engineReady; });
+    ASSERT_TRUE(waitFor([&] { return ready.has_value(); }));
+    // As a screen's web view is: made at the size its screen was drawn at, given its frame by the
+    // screen's layout before its first layout in the window.
+    auto screen = WebView::create({ 0, 0, 375, 667 });
+    screen->setFrame({ 0, 0, 375, 603 });
+    window->addSubview(screen);
+    window->layoutIfNeeded();
+    dispatch::RunLoop::main().runUntilIdle();
+    server->route("GET", "/green", page("<html><body style='margin:0;background:#10c060'></body></html>"));
+    net::URLRequest request;
+    request.URL = url("/green");
+    screen->loadRequest(request);
+    std::vector<std::pair<int, int>> sizes;
+    ASSERT_TRUE(waitFor([&] {
+        auto frame = screen->layer()->contents();
+        if (!frame)
+            return false;
+        if (sizes.size() < screen->frameCount())
+            sizes.emplace_back(frame->pixelWidth(), frame->pixelHeight());
+        return frame->colorAt(frame->pixelWidth() / 2, frame->pixelHeight() - 4) == gfx::Color::fromHex(0x10c060);
+    }));
+    for (auto [width, height] : sizes)
+        EXPECT_EQ(width * 603, height * 375) << "a frame of " << width << " x " << height << " pixels";
+    EXPECT_EQ(sizes.back(), std::make_pair(750, 1206));
+    screen->removeFromSuperview();
+}
+
 TEST_F(WebViewTest, TypedTextGoesToTheTappedFieldAndADragScrollsThePage)
 {
     server->route("GET", "/form", page("<html><body style='margin:0'>"
