@@ -149,7 +149,6 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     std::shared_ptr<WindowHost> host(new WindowHost());
     host->m_window = std::move(window);
     host->m_sdlWindow = sdl;
-    host->m_canvas = gfx::Canvas::create(screen.size, scale);
     // SDL starts with text input on; it runs only while an input edits.
     host->m_textInputOn = SDL_IsTextInputActive();
     host->syncTextInput();
@@ -159,6 +158,8 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
 WindowHost::~WindowHost()
 {
     stop();
+    // It may draw into the window's pixels, which go with the window.
+    m_canvas.reset();
     if (m_sdlWindow) {
         SDL_StopTextInput();
         ui::Pasteboard::generalPasteboard().setStore({});
@@ -174,6 +175,12 @@ void WindowHost::start()
     std::weak_ptr<WindowHost> weak = weak_from_this();
     m_timer = dispatch::RunLoop::main().scheduleRepeating(1.0 / 60.0, [weak] {
         if (auto self = weak.lock())
+            self->tick();
+    });
+    // The first frame goes up as soon as the loop runs, not one frame interval later.
+    dispatch::RunLoop::main().post([weak, timer = m_timer] {
+        auto self = weak.lock();
+        if (self && self->m_timer == timer)
             self->tick();
     });
 }
@@ -369,6 +376,20 @@ void WindowHost::handleEvent(const SDL_Event& event)
     }
 }
 
+namespace {
+
+// Whether a frame can be drawn straight into the window's surface: the screen fills it at the
+// canvas's pixel size, and its pixels are 32-bit words laid out as Cairo's (0xAARRGGBB, or the
+// same with the top byte unused).
+bool drawsStraightInto(const SDL_Surface& target, const gfx::Rect& content, int width, int height)
+{
+    Uint32 format = target.format ? target.format->format : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && target.w == width && target.h == height
+        && content == gfx::Rect(0, 0, width, height) && target.pixels;
+}
+
+}
+
 bool WindowHost::renderIfNeeded()
 {
     m_window->layoutIfNeeded();
@@ -381,6 +402,27 @@ bool WindowHost::renderIfNeeded()
     m_keyboardDrawn = keyboardFrame;
     m_window->didRedraw();
     m_forceRedraw = false;
+
+    // The frame is drawn at 2 pixels per point. Where the window shows it at that size, it is
+    // drawn straight into the window's pixels; else into a canvas of its own, then scaled into
+    // the window. A resize gives the window new pixels (and frees the old ones) when its
+    // surface is next asked for, here.
+    const gfx::Rect screen = ui::Screen::mainScreen().bounds();
+    const double scale = ui::Screen::mainScreen().scale();
+    const int width = static_cast<int>(std::lround(screen.width() * scale));
+    const int height = static_cast<int>(std::lround(screen.height() * scale));
+    SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
+    gfx::Rect content = contentRect();
+    bool straight = target && drawsStraightInto(*target, content, width, height);
+    if (straight && (!m_canvas || m_canvasPixels != target->pixels)) {
+        m_canvas = gfx::Canvas::createOverPixels(static_cast<unsigned char*>(target->pixels), width, height, target->pitch, scale);
+        m_canvasPixels = m_canvas ? target->pixels : nullptr;
+        straight = m_canvas != nullptr;
+    }
+    if (!straight && (!m_canvas || m_canvasPixels)) {
+        m_canvas = gfx::Canvas::create(screen.size, scale);
+        m_canvasPixels = nullptr;
+    }
     if (!m_canvas)
         return false;
     m_canvas->clear(gfx::Color::black());
@@ -390,18 +432,26 @@ bool WindowHost::renderIfNeeded()
         Renderer::drawKeyboard(painter, *m_window);
     }
     ++m_framesDrawn;
-    SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
     if (!target)
         return true;
-    gfx::Rect content = contentRect();
     cairo_surface_t* source = m_canvas->surface();
     cairo_surface_flush(source);
+    if (straight) {
+        SDL_UpdateWindowSurface(m_sdlWindow);
+        return true;
+    }
+    // The canvas is opaque (drawn over black), so its words copy as they are: in the window's own
+    // format where that is Cairo's, which lets SDL copy or stretch them without converting.
+    Uint32 format = target->format->format == SDL_PIXELFORMAT_RGB888 ? Uint32(SDL_PIXELFORMAT_RGB888) : Uint32(SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
         cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
-        cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_ARGB8888);
+        cairo_image_surface_get_stride(source), format);
     if (frame) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
         SDL_Rect dest { int(content.x()), int(content.y()), int(std::lround(content.width())), int(std::lround(content.height())) };
+        // Black bars beside the screen where it does not fill the window.
+        if (dest.x > 0 || dest.y > 0 || dest.w < target->w || dest.h < target->h)
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         SDL_BlitScaled(frame, nullptr, target, &dest);
         SDL_FreeSurface(frame);
         SDL_UpdateWindowSurface(m_sdlWindow);

@@ -1,3 +1,4 @@
+#include "platform/dispatch/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
 #include "platform/ui/Application.h"
@@ -114,6 +115,81 @@ TEST_F(WindowHostTest, TheWindowSurfaceNeverAsksForGL)
     auto host = render::WindowHost::create(window);
     ASSERT_TRUE(host) << render::WindowHost::lastError();
     EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE));
+}
+
+// The first frame goes up as soon as the main loop runs, without waiting a frame interval.
+TEST_F(WindowHostTest, DrawsTheFirstFrameAtOnce)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color(0, 0, 1));
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    EXPECT_EQ(host->framesDrawn(), 0);
+    host->start();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(host->framesDrawn(), 1);
+    ASSERT_TRUE(host->canvas());
+    EXPECT_TRUE(host->canvas()->colorAt(10, 10).isClose(gfx::Color(0, 0, 1)));
+
+    // Stopped before the loop ran: no frame.
+    auto other = Window::create();
+    other->makeKeyAndVisible();
+    auto stopped = render::WindowHost::create(other);
+    ASSERT_TRUE(stopped);
+    stopped->start();
+    stopped->stop();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stopped->framesDrawn(), 0);
+}
+
+// Whichever size the window has, shrunk (the frame scaled into it), at the screen's size (the
+// frame drawn straight into its pixels) or back again, it shows the last frame and black bars
+// beside it, and the host's canvas holds that frame at 2 pixels a point.
+TEST_F(WindowHostTest, EveryWindowSizeShowsTheLastFrame)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color::white());
+    auto red = View::create({ 200, 100, 175, 100 });
+    red->setBackgroundColor(gfx::Color(1, 0, 0));
+    window->addSubview(red);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    auto windowPixel = [&](int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(host->sdlWindow());
+        Uint8 r = 0, g = 0, b = 0;
+        Uint32 pixel = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return gfx::Color(r / 255.0, g / 255.0, b / 255.0);
+    };
+    std::vector<gfx::Color> colors { gfx::Color(0, 0, 1), gfx::Color(0, 1, 0), gfx::Color(1, 0, 1), gfx::Color(0, 1, 1) };
+    std::vector<std::pair<int, int>> sizes { { 750, 1334 }, { 600, 600 }, { 750, 1334 }, { 750, 1000 } };
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        auto [w, h] = sizes[i];
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SDL_SetWindowSize(host->sdlWindow(), w, h);
+        host->pumpEvents();
+        red->setBackgroundColor(colors[i]);
+        ASSERT_TRUE(host->renderIfNeeded());
+        ASSERT_TRUE(host->canvas());
+        EXPECT_EQ(host->canvas()->pixelWidth(), 750);
+        EXPECT_EQ(host->canvas()->pixelHeight(), 1334);
+        EXPECT_TRUE(host->canvas()->colorAt(2 * 250, 2 * 150).isClose(colors[i]));
+        EXPECT_TRUE(host->canvas()->colorAt(2 * 100, 2 * 150).isClose(gfx::Color::white()));
+        gfx::Rect drawn = host->windowPixelsForRect({ 250, 150, 1, 1 });
+        EXPECT_TRUE(windowPixel(int(drawn.x()), int(drawn.y())).isClose(colors[i], 0.02));
+        gfx::Rect content = host->contentRect();
+        if (content.x() >= 1) {
+            EXPECT_TRUE(windowPixel(0, h / 2).isClose(gfx::Color::black()));
+        }
+        if (content.y() >= 1) {
+            EXPECT_TRUE(windowPixel(w / 2, 0).isClose(gfx::Color::black()));
+        }
+        // At the screen's size no second buffer is kept: the canvas is the window's pixels.
+        bool fills = w == 750 && h == 1334;
+        EXPECT_EQ(cairo_image_surface_get_data(host->canvas()->surface()) == SDL_GetWindowSurface(host->sdlWindow())->pixels, fills);
+    }
 }
 
 TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
