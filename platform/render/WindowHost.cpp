@@ -378,14 +378,12 @@ void WindowHost::handleEvent(const SDL_Event& event)
 
 namespace {
 
-// Whether a frame can be drawn straight into the window's surface: the screen fills it at the
-// canvas's pixel size, and its pixels are 32-bit words laid out as Cairo's (0xAARRGGBB, or the
-// same with the top byte unused).
-bool drawsStraightInto(const SDL_Surface& target, const gfx::Rect& content, int width, int height)
+// Whether Cairo can draw into the window's surface as it is: 32-bit words laid out as Cairo's
+// (0xAARRGGBB, or the same with the top byte unused).
+bool hasCairosLayout(const SDL_Surface& target)
 {
     Uint32 format = target.format ? target.format->format : Uint32(SDL_PIXELFORMAT_UNKNOWN);
-    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && target.w == width && target.h == height
-        && content == gfx::Rect(0, 0, width, height) && target.pixels;
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && target.pixels && target.w > 0 && target.h > 0;
 }
 
 }
@@ -403,59 +401,57 @@ bool WindowHost::renderIfNeeded()
     m_window->didRedraw();
     m_forceRedraw = false;
 
-    // The frame is drawn at 2 pixels per point. Where the window shows it at that size, it is
-    // drawn straight into the window's pixels; else into a canvas of its own, then scaled into
-    // the window. A resize gives the window new pixels (and frees the old ones) when its
-    // surface is next asked for, here.
-    const gfx::Rect screen = ui::Screen::mainScreen().bounds();
-    const double scale = ui::Screen::mainScreen().scale();
-    const int width = static_cast<int>(std::lround(screen.width() * scale));
-    const int height = static_cast<int>(std::lround(screen.height() * scale));
+    // The frame is drawn at the window's own scale (contentRect), black beside the screen, and
+    // straight into the window's pixels where Cairo can draw into them, else into a canvas of the
+    // window's size that is then copied in. A resize gives the window new pixels (and frees the
+    // old ones) when its surface is next asked for, here.
     SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
-    gfx::Rect content = contentRect();
-    bool straight = target && drawsStraightInto(*target, content, width, height);
-    if (straight && (!m_canvas || m_canvasPixels != target->pixels)) {
-        m_canvas = gfx::Canvas::createOverPixels(static_cast<unsigned char*>(target->pixels), width, height, target->pitch, scale);
-        m_canvasPixels = m_canvas ? target->pixels : nullptr;
-        straight = m_canvas != nullptr;
-    }
-    if (!straight && (!m_canvas || m_canvasPixels)) {
-        m_canvas = gfx::Canvas::create(screen.size, scale);
-        m_canvasPixels = nullptr;
+    const gfx::Rect screen = ui::Screen::mainScreen().bounds();
+    const gfx::Rect content = contentRect();
+    const double k = pixelsPerPoint();
+    const bool straight = target && hasCairosLayout(*target);
+    if (straight) {
+        if (!m_canvas || m_canvasPixels != target->pixels || m_canvas->pixelWidth() != target->w || m_canvas->pixelHeight() != target->h) {
+            m_canvas = gfx::Canvas::createOverPixels(static_cast<unsigned char*>(target->pixels), target->w, target->h, target->pitch, 1);
+            m_canvasPixels = m_canvas ? target->pixels : nullptr;
+        }
+    } else {
+        int w = target ? target->w : static_cast<int>(std::lround(content.maxX()));
+        int h = target ? target->h : static_cast<int>(std::lround(content.maxY()));
+        if (!m_canvas || m_canvasPixels || m_canvas->pixelWidth() != w || m_canvas->pixelHeight() != h) {
+            m_canvas = gfx::Canvas::create({ double(w), double(h) }, 1);
+            m_canvasPixels = nullptr;
+        }
     }
     if (!m_canvas)
         return false;
     m_canvas->clear(gfx::Color::black());
     {
         gfx::Painter painter = m_canvas->painter();
+        painter.translate(content.x(), content.y());
+        painter.scale(k, k);
+        painter.clipToRect(gfx::Rect(0, 0, screen.width(), screen.height()));
         Renderer::drawLayerContents(painter, *m_window->layer());
         Renderer::drawKeyboard(painter, *m_window);
     }
     ++m_framesDrawn;
+    cairo_surface_flush(m_canvas->surface());
     if (!target)
         return true;
-    cairo_surface_t* source = m_canvas->surface();
-    cairo_surface_flush(source);
-    if (straight) {
-        SDL_UpdateWindowSurface(m_sdlWindow);
-        return true;
-    }
-    // The canvas is opaque (drawn over black), so its words copy as they are: in the window's own
-    // format where that is Cairo's, which lets SDL copy or stretch them without converting.
-    Uint32 format = target->format->format == SDL_PIXELFORMAT_RGB888 ? Uint32(SDL_PIXELFORMAT_RGB888) : Uint32(SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
-        cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
-        cairo_image_surface_get_stride(source), format);
-    if (frame) {
+    if (!straight) {
+        // The canvas is opaque (drawn over black): its words copy as they are, converted to the
+        // window's format.
+        cairo_surface_t* source = m_canvas->surface();
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
+            cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
+            cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_ARGB8888);
+        if (!frame)
+            return true;
         SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-        SDL_Rect dest { int(content.x()), int(content.y()), int(std::lround(content.width())), int(std::lround(content.height())) };
-        // Black bars beside the screen where it does not fill the window.
-        if (dest.x > 0 || dest.y > 0 || dest.w < target->w || dest.h < target->h)
-            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_BlitScaled(frame, nullptr, target, &dest);
+        SDL_BlitSurface(frame, nullptr, target, nullptr);
         SDL_FreeSurface(frame);
-        SDL_UpdateWindowSurface(m_sdlWindow);
     }
+    SDL_UpdateWindowSurface(m_sdlWindow);
     return true;
 }
 
