@@ -140,6 +140,10 @@ bool UserDefaults::setObject(Value value, std::string_view key)
             return true;
         m_state->values.erase(it);
     } else {
+        // The same value again, of the same kind, changes nothing: the file is not written again
+        // (the application sets its version and build at every start).
+        if (it != m_state->values.end() && it->second.type() == value.type() && StoreFile::encode(it->second) == StoreFile::encode(value))
+            return true;
         m_state->values.insert_or_assign(std::string(key), std::move(value));
     }
     m_state->write();

@@ -4,9 +4,66 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <sys/mman.h>
 
 namespace gfx {
+
+namespace {
+
+constexpr std::size_t HugePageBytes = 2 * 1024 * 1024;
+
+struct Mapping {
+    void* start;
+    std::size_t length;
+};
+
+cairo_user_data_key_t mappingKey;
+
+void unmapPixels(void* data)
+{
+    auto* mapping = static_cast<Mapping*>(data);
+    munmap(mapping->start, mapping->length);
+    delete mapping;
+}
+
+// Pixels of at least a huge page: a fresh mapping (cleared by the system) aligned to huge pages
+// and offered to the kernel for them, freed with the surface. nullptr where the mapping fails;
+// the caller then lets Cairo allocate.
+cairo_surface_t* mappedSurface(int w, int h)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (stride <= 0 || h <= 0)
+        return nullptr;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(h);
+    if (bytes < HugePageBytes)
+        return nullptr;
+    const std::size_t length = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    void* raw = mmap(nullptr, length + HugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    auto base = reinterpret_cast<std::uintptr_t>(raw);
+    auto start = (base + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    if (start > base)
+        munmap(raw, start - base);
+    if (auto tail = base + length + HugePageBytes - (start + length); tail > 0)
+        munmap(reinterpret_cast<void*>(start + length), tail);
+    auto* pixels = reinterpret_cast<unsigned char*>(start);
+    // Advice only: without huge pages the mapping works as any other.
+    madvise(pixels, length, MADV_HUGEPAGE);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
+    auto* mapping = new Mapping { pixels, length };
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(surface, &mappingKey, mapping, unmapPixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        unmapPixels(mapping);
+        return nullptr;
+    }
+    return surface;
+}
+
+}
 
 Canvas::Canvas(Private, cairo_surface_t* surface, Size size, double scale) : m_surface(surface), m_size(size), m_scale(scale) { }
 
@@ -23,12 +80,29 @@ std::shared_ptr<Canvas> Canvas::create(Size size, double scale)
     int w = pixels(size.width), h = pixels(size.height);
     if (w < 0 || h < 0)
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* surface = mappedSurface(w, h);
+    if (!surface)
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     return std::make_shared<Canvas>(Private {}, surface, size, scale);
+}
+
+std::shared_ptr<Canvas> Canvas::createOverPixels(unsigned char* pixels, int pixelWidth, int pixelHeight, int stride, double scale)
+{
+    if (!pixels || pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > 32767 || pixelHeight > 32767
+        || stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth))
+        return nullptr;
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::make_shared<Canvas>(Private {}, surface, Size { pixelWidth / scale, pixelHeight / scale }, scale);
 }
 
 int Canvas::pixelWidth() const { return cairo_image_surface_get_width(m_surface); }

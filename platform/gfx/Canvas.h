@@ -15,6 +15,9 @@
 namespace gfx {
 
 // An offscreen bitmap of a size in points at a scale (pixels per point), transparent at first.
+// A canvas of a window's size or more keeps its pixels in memory mapped for it alone, in huge
+// pages where the system offers them: its first frame then takes a couple of page faults rather
+// than a thousand, which on a virtual machine cost more than the drawing.
 class Canvas {
     struct Private { };
 
@@ -27,6 +30,11 @@ public:
     // The pixel size is the point size times the scale, rounded; nullptr when it cannot be
     // allocated.
     static std::shared_ptr<Canvas> create(Size, double scale = 2.0);
+    // A canvas over pixels that someone else owns (premultiplied 0xAARRGGBB words, rows `stride`
+    // bytes apart, e.g. a window's framebuffer): drawing goes straight into them. The pixels
+    // must outlive the canvas. nullptr for a size or stride Cairo cannot draw into.
+    static std::shared_ptr<Canvas> createOverPixels(unsigned char* pixels, int pixelWidth, int pixelHeight, int stride,
+        double scale = 2.0);
 
     Size size() const { return m_size; }
     double scale() const { return m_scale; }

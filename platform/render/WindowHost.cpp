@@ -149,7 +149,6 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     std::shared_ptr<WindowHost> host(new WindowHost());
     host->m_window = std::move(window);
     host->m_sdlWindow = sdl;
-    host->m_canvas = gfx::Canvas::create(screen.size, scale);
     // SDL starts with text input on; it runs only while an input edits.
     host->m_textInputOn = SDL_IsTextInputActive();
     host->syncTextInput();
@@ -159,6 +158,8 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
 WindowHost::~WindowHost()
 {
     stop();
+    // It may draw into the window's pixels, which go with the window.
+    m_canvas.reset();
     if (m_sdlWindow) {
         SDL_StopTextInput();
         ui::Pasteboard::generalPasteboard().setStore({});
@@ -174,6 +175,12 @@ void WindowHost::start()
     std::weak_ptr<WindowHost> weak = weak_from_this();
     m_timer = dispatch::RunLoop::main().scheduleRepeating(1.0 / 60.0, [weak] {
         if (auto self = weak.lock())
+            self->tick();
+    });
+    // The first frame goes up as soon as the loop runs, not one frame interval later.
+    dispatch::RunLoop::main().post([weak, timer = m_timer] {
+        auto self = weak.lock();
+        if (self && self->m_timer == timer)
             self->tick();
     });
 }
@@ -369,6 +376,18 @@ void WindowHost::handleEvent(const SDL_Event& event)
     }
 }
 
+namespace {
+
+// Whether Cairo can draw into the window's surface as it is: 32-bit words laid out as Cairo's
+// (0xAARRGGBB, or the same with the top byte unused).
+bool hasCairosLayout(const SDL_Surface& target)
+{
+    Uint32 format = target.format ? target.format->format : Uint32(SDL_PIXELFORMAT_UNKNOWN);
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && target.pixels && target.w > 0 && target.h > 0;
+}
+
+}
+
 bool WindowHost::renderIfNeeded()
 {
     m_window->layoutIfNeeded();
@@ -381,31 +400,58 @@ bool WindowHost::renderIfNeeded()
     m_keyboardDrawn = keyboardFrame;
     m_window->didRedraw();
     m_forceRedraw = false;
+
+    // The frame is drawn at the window's own scale (contentRect), black beside the screen, and
+    // straight into the window's pixels where Cairo can draw into them, else into a canvas of the
+    // window's size that is then copied in. A resize gives the window new pixels (and frees the
+    // old ones) when its surface is next asked for, here.
+    SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
+    const gfx::Rect screen = ui::Screen::mainScreen().bounds();
+    const gfx::Rect content = contentRect();
+    const double k = pixelsPerPoint();
+    const bool straight = target && hasCairosLayout(*target);
+    if (straight) {
+        if (!m_canvas || m_canvasPixels != target->pixels || m_canvas->pixelWidth() != target->w || m_canvas->pixelHeight() != target->h) {
+            m_canvas = gfx::Canvas::createOverPixels(static_cast<unsigned char*>(target->pixels), target->w, target->h, target->pitch, 1);
+            m_canvasPixels = m_canvas ? target->pixels : nullptr;
+        }
+    } else {
+        int w = target ? target->w : static_cast<int>(std::lround(content.maxX()));
+        int h = target ? target->h : static_cast<int>(std::lround(content.maxY()));
+        if (!m_canvas || m_canvasPixels || m_canvas->pixelWidth() != w || m_canvas->pixelHeight() != h) {
+            m_canvas = gfx::Canvas::create({ double(w), double(h) }, 1);
+            m_canvasPixels = nullptr;
+        }
+    }
     if (!m_canvas)
         return false;
     m_canvas->clear(gfx::Color::black());
     {
         gfx::Painter painter = m_canvas->painter();
+        painter.translate(content.x(), content.y());
+        painter.scale(k, k);
+        painter.clipToRect(gfx::Rect(0, 0, screen.width(), screen.height()));
         Renderer::drawLayerContents(painter, *m_window->layer());
         Renderer::drawKeyboard(painter, *m_window);
     }
     ++m_framesDrawn;
-    SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
+    cairo_surface_flush(m_canvas->surface());
     if (!target)
         return true;
-    gfx::Rect content = contentRect();
-    cairo_surface_t* source = m_canvas->surface();
-    cairo_surface_flush(source);
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
-        cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
-        cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_ARGB8888);
-    if (frame) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_Rect dest { int(content.x()), int(content.y()), int(std::lround(content.width())), int(std::lround(content.height())) };
-        SDL_BlitScaled(frame, nullptr, target, &dest);
+    if (!straight) {
+        // The canvas is opaque (drawn over black): its words copy as they are, converted to the
+        // window's format.
+        cairo_surface_t* source = m_canvas->surface();
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source),
+            cairo_image_surface_get_width(source), cairo_image_surface_get_height(source), 32,
+            cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_ARGB8888);
+        if (!frame)
+            return true;
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(frame, nullptr, target, nullptr);
         SDL_FreeSurface(frame);
-        SDL_UpdateWindowSurface(m_sdlWindow);
     }
+    SDL_UpdateWindowSurface(m_sdlWindow);
     return true;
 }
 

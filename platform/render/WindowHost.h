@@ -13,12 +13,13 @@ union SDL_Event;
 
 namespace render {
 
-// Shows a ui::Window in an SDL2 window of 375 x 667 points (750 x 1334 pixels, scaled down
-// to fit a smaller display) and feeds it input: the left mouse button presses, drags and
-// releases as touches on the view hit, the wheel as scrollWheel on the view under the
-// pointer, keys and text to the first responder. A frame timer on the main run loop (60 a
-// second) reads SDL's events and draws the window when it changed. Under SDL's offscreen
-// driver (SDL_VIDEODRIVER=offscreen) it runs without a display.
+// Shows a ui::Window in an SDL2 window of 375 x 667 points (750 x 1334 pixels, scaled down to
+// fit a smaller display, and drawn at the scale it is shown) and feeds it input: the left mouse
+// button presses, drags and releases as touches on the view hit, the wheel as scrollWheel on
+// the view under the pointer, keys and text to the first responder. A frame timer on the main
+// run loop (60 a second, its first tick at once) reads SDL's events and draws the window when
+// it changed. Under SDL's offscreen driver (SDL_VIDEODRIVER=offscreen) it runs without a
+// display.
 //
 // The window may be resized: the screen is drawn as large as fits, centred, with black bars
 // beside it, and input is mapped through the same rectangle (contentRect), so that a click
@@ -64,7 +65,9 @@ public:
     bool renderIfNeeded();
     int framesDrawn() const { return m_framesDrawn; }
     bool closeRequested() const { return m_closeRequested; }
-    // The last frame, at 2 pixels per point.
+    // The last frame as the window shows it: the window's size in pixels, the screen at
+    // contentRect() (pixelsPerPoint() pixels to a point), black beside it. Mostly the window's
+    // own pixels: read it before the next frame, and not after the host. Null before a frame.
     const std::shared_ptr<gfx::Canvas>& canvas() const { return m_canvas; }
 
     // Where the screen is drawn in the window, in window pixels, and how many of them a point
@@ -86,6 +89,8 @@ private:
     std::shared_ptr<ui::Window> m_window;
     SDL_Window* m_sdlWindow { nullptr };
     std::shared_ptr<gfx::Canvas> m_canvas;
+    // The window's pixels that m_canvas draws into; null for a canvas of its own.
+    void* m_canvasPixels { nullptr };
     std::shared_ptr<ui::Touch> m_touch;
     dispatch::TimerId m_timer { 0 };
     int m_framesDrawn { 0 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace fnd;
 using fnd::testing::permissionsOf;
@@ -325,6 +326,41 @@ TEST_F(UserDefaultsTest, SynchronizeRetriesAWriteThatFailed)
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(UserDefaults(sub + "/defaults.json").integerForKey("k"), 2);
     EXPECT_TRUE(defaults.synchronize()) << "nothing left to write";
+}
+
+// Setting what a key already holds leaves the file alone (a write replaces the file, so its
+// inode tells); a value of another kind that compares equal (1.0 for 1) is a change.
+TEST_F(UserDefaultsTest, SettingTheSameValueAgainDoesNotRewriteTheFile)
+{
+    auto inode = [&]() -> ino_t {
+        struct stat info {};
+        return ::stat(path().c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    struct Case {
+        const char* key;
+        Value first;
+        Value again;
+        bool rewrites;
+    };
+    std::vector<Case> cases {
+        { "text", Value("138"), Value("138"), false },
+        { "number", Value(1), Value(1), false },
+        { "date", Value(Date(99)), Value(Date(99)), false },
+        { "list", Value::array({ 1, "a" }), Value::array({ 1, "a" }), false },
+        { "other text", Value("138"), Value("139"), true },
+        { "kind", Value(1), Value(1.0), true },
+        { "kind in a list", Value::array({ 1 }), Value::array({ 1.0 }), true },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        UserDefaults defaults(path());
+        ASSERT_TRUE(defaults.setObject(c.first, c.key));
+        auto before = inode();
+        ASSERT_NE(before, 0u);
+        ASSERT_TRUE(defaults.setObject(c.again, c.key));
+        EXPECT_EQ(inode() != before, c.rewrites);
+        EXPECT_TRUE(sameKinds(UserDefaults(path()).objectForKey(c.key), c.again));
+    }
 }
 
 TEST(StoreFileTest, Base64RoundTripsAndRejectsMalformedText)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace gfx;
 
 namespace {
@@ -193,6 +196,62 @@ TEST(Canvas, ExportsPngThatDecodesToTheSamePixels)
     EXPECT_EQ(image->pixelAt(2, 2), canvas->pixelAt(2, 2));
     EXPECT_EQ(canvas->pixelAt(-1, 0), 0u);
     EXPECT_FALSE(Canvas::create({ 1e9, 1 }, 2)) << "refused, not allocated";
+}
+
+// Canvases small and large (a window's worth and more lives in memory mapped for it alone) start
+// clear, keep what is drawn where it is drawn, and copy out the same pixels.
+TEST(Canvas, EverySizeStartsClearAndKeepsWhatIsDrawn)
+{
+    for (Size size : { Size { 20, 10 }, Size { 375, 667 }, Size { 1000, 1000 } }) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        auto canvas = Canvas::create(size, 2);
+        ASSERT_TRUE(canvas);
+        const int w = canvas->pixelWidth(), h = canvas->pixelHeight();
+        EXPECT_EQ(w, int(size.width * 2));
+        EXPECT_EQ(h, int(size.height * 2));
+        EXPECT_TRUE(canvas->inkedPixelBounds().isNull()) << "clear at first";
+        {
+            Painter p = canvas->painter();
+            p.setFillColor(Color(0, 0, 1));
+            p.fillRect(Rect(size.width - 5, size.height - 5, 5, 5));
+        }
+        EXPECT_EQ(canvas->pixelAt(w - 1, h - 1), 0xFF0000FFu) << "the last row and column";
+        EXPECT_EQ(canvas->pixelAt(w - 11, h - 11), 0u);
+        EXPECT_EQ(canvas->inkedPixelBounds(), Rect(w - 10, h - 10, 10, 10));
+        auto image = canvas->makeImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelAt(w - 1, h - 1), 0xFF0000FFu);
+        canvas->clear(Color(1, 0, 0));
+        EXPECT_EQ(canvas->pixelAt(0, 0), 0xFFFF0000u);
+        EXPECT_EQ(image->pixelAt(0, 0), 0u) << "the image is a copy";
+    }
+}
+
+// A canvas over someone else's pixels draws into them, row by row at their stride.
+TEST(Canvas, DrawsIntoPixelsItIsGiven)
+{
+    const int width = 6, height = 4, stride = 8 * 4;
+    std::vector<std::uint32_t> pixels(std::size_t(stride / 4 * height), 0x12345678u);
+    auto canvas = Canvas::createOverPixels(reinterpret_cast<unsigned char*>(pixels.data()), width, height, stride, 2);
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->size(), (Size { 3, 2 }));
+    canvas->clear(Color::black());
+    {
+        Painter p = canvas->painter();
+        p.setFillColor(Color(0, 1, 0));
+        p.fillRect(Rect(1, 1, 1, 1));
+    }
+    cairo_surface_flush(canvas->surface());
+    EXPECT_EQ(pixels[0], 0xFF000000u);
+    EXPECT_EQ(pixels[std::size_t(2 * 8 + 2)], 0xFF00FF00u) << "point (1, 1) is pixel (2, 2)";
+    EXPECT_EQ(pixels[std::size_t(3 * 8 + 3)], 0xFF00FF00u);
+    EXPECT_EQ(pixels[std::size_t(7)], 0x12345678u) << "past the width, the row's padding is left alone";
+    EXPECT_EQ(canvas->pixelAt(2, 2), 0xFF00FF00u);
+
+    EXPECT_FALSE(Canvas::createOverPixels(nullptr, width, height, stride));
+    EXPECT_FALSE(Canvas::createOverPixels(reinterpret_cast<unsigned char*>(pixels.data()), width, height, 4 * width - 4))
+        << "rows narrower than the width";
+    EXPECT_FALSE(Canvas::createOverPixels(reinterpret_cast<unsigned char*>(pixels.data()), 0, height, stride));
 }
 
 TEST(PainterDeathTest, ARestoreWithoutASaveIsAProgrammerError)

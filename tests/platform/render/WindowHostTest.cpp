@@ -1,3 +1,4 @@
+#include "platform/dispatch/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
 #include "platform/ui/Application.h"
@@ -101,6 +102,13 @@ SDL_Event mouseButton(Uint32 type, int x, int y)
     return e;
 }
 
+// The colour the host's last frame shows at a point of the screen.
+gfx::Color shownAt(const render::WindowHost& host, double x, double y)
+{
+    gfx::Rect pixel = host.windowPixelsForRect({ x, y, 0, 0 });
+    return host.canvas() ? host.canvas()->colorAt(int(pixel.x()), int(pixel.y())) : gfx::Color::clear();
+}
+
 }
 
 // Cairo draws every frame in memory: whatever the video driver, the window's surface is a plain
@@ -114,6 +122,85 @@ TEST_F(WindowHostTest, TheWindowSurfaceNeverAsksForGL)
     auto host = render::WindowHost::create(window);
     ASSERT_TRUE(host) << render::WindowHost::lastError();
     EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE));
+}
+
+// The first frame goes up as soon as the main loop runs, without waiting a frame interval.
+TEST_F(WindowHostTest, DrawsTheFirstFrameAtOnce)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color(0, 0, 1));
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    EXPECT_EQ(host->framesDrawn(), 0);
+    host->start();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(host->framesDrawn(), 1);
+    ASSERT_TRUE(host->canvas());
+    EXPECT_TRUE(shownAt(*host, 10, 10).isClose(gfx::Color(0, 0, 1)));
+
+    // Stopped before the loop ran: no frame.
+    auto other = Window::create();
+    other->makeKeyAndVisible();
+    auto stopped = render::WindowHost::create(other);
+    ASSERT_TRUE(stopped);
+    stopped->start();
+    stopped->stop();
+    dispatch::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(stopped->framesDrawn(), 0);
+}
+
+// Whichever size the window has, shrunk, at the screen's size or of another shape, the frame is
+// drawn at the scale it is shown, straight into the window's pixels, with black bars beside the
+// screen; after each resize the window shows the last frame.
+TEST_F(WindowHostTest, EveryWindowSizeShowsTheLastFrame)
+{
+    auto window = Window::create();
+    window->setBackgroundColor(gfx::Color::white());
+    auto red = View::create({ 200, 100, 175, 100 });
+    red->setBackgroundColor(gfx::Color(1, 0, 0));
+    window->addSubview(red);
+    // Partly beyond the screen's bottom edge: nothing of it reaches the bar below the screen.
+    auto below = View::create({ 0, 660, 375, 100 });
+    below->setBackgroundColor(gfx::Color(0, 1, 0));
+    window->addSubview(below);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    auto windowPixel = [&](int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(host->sdlWindow());
+        Uint8 r = 0, g = 0, b = 0;
+        Uint32 pixel = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+        SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+        return gfx::Color(r / 255.0, g / 255.0, b / 255.0);
+    };
+    std::vector<gfx::Color> colors { gfx::Color(0, 0, 1), gfx::Color(0, 1, 1), gfx::Color(1, 0, 1), gfx::Color(1, 1, 0) };
+    std::vector<std::pair<int, int>> sizes { { 750, 1334 }, { 600, 600 }, { 375, 1000 }, { 750, 1334 } };
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        auto [w, h] = sizes[i];
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        SDL_SetWindowSize(host->sdlWindow(), w, h);
+        host->pumpEvents();
+        red->setBackgroundColor(colors[i]);
+        ASSERT_TRUE(host->renderIfNeeded());
+        ASSERT_TRUE(host->canvas());
+        EXPECT_EQ(host->canvas()->pixelWidth(), w);
+        EXPECT_EQ(host->canvas()->pixelHeight(), h);
+        EXPECT_EQ(cairo_image_surface_get_data(host->canvas()->surface()), SDL_GetWindowSurface(host->sdlWindow())->pixels)
+            << "no second buffer";
+        EXPECT_TRUE(shownAt(*host, 250, 150).isClose(colors[i]));
+        EXPECT_TRUE(shownAt(*host, 100, 150).isClose(gfx::Color::white()));
+        gfx::Rect drawn = host->windowPixelsForRect({ 250, 150, 0, 0 });
+        EXPECT_TRUE(windowPixel(int(drawn.x()), int(drawn.y())).isClose(colors[i]));
+        gfx::Rect content = host->contentRect();
+        if (content.x() >= 1) {
+            EXPECT_TRUE(windowPixel(0, h / 2).isClose(gfx::Color::black()));
+        }
+        if (content.maxY() <= h - 2) {
+            EXPECT_TRUE(windowPixel(w / 2, h - 1).isClose(gfx::Color::black())) << "the bar below the screen";
+            EXPECT_TRUE(shownAt(*host, 100, 665).isClose(gfx::Color(0, 1, 0)));
+        }
+    }
 }
 
 TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
@@ -136,7 +223,7 @@ TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
     advance(0.1);
     EXPECT_EQ(host->framesDrawn(), frames); // nothing changed, nothing drawn
     ASSERT_TRUE(host->canvas());
-    EXPECT_TRUE(host->canvas()->colorAt(2 * 250, 2 * 150).isClose(gfx::Color(1, 0, 0)));
+    EXPECT_TRUE(shownAt(*host, 250, 150).isClose(gfx::Color(1, 0, 0)));
 
     // A click at the point (250, 150), in the window's pixels.
     double k = host->pixelsPerPoint();
@@ -186,7 +273,7 @@ TEST_F(WindowHostTest, DeliversAClickToTheViewUnderItAndDrawsFrames)
     right->setBackgroundColor(gfx::Color(0, 0, 1));
     advance(0.05);
     EXPECT_GT(host->framesDrawn(), frames);
-    EXPECT_TRUE(host->canvas()->colorAt(2 * 250, 2 * 150).isClose(gfx::Color(0, 0, 1)));
+    EXPECT_TRUE(shownAt(*host, 250, 150).isClose(gfx::Color(0, 0, 1)));
 
     SDL_Event quit {};
     quit.type = SDL_QUIT;
@@ -209,7 +296,7 @@ TEST_F(WindowHostTest, KeyboardChangesDrawNewFrames)
     ASSERT_TRUE(host) << render::WindowHost::lastError();
     ASSERT_TRUE(host->renderIfNeeded());
     ASSERT_FALSE(host->renderIfNeeded());
-    auto color = [&](double x, double y) { return host->canvas()->colorAt(int(2 * x), int(2 * y)); };
+    auto color = [&](double x, double y) { return shownAt(*host, x, y); };
 
     ASSERT_TRUE(field->becomeFirstResponder());
     window->didRedraw(); // only the keyboard asks for the frame
