@@ -1,7 +1,9 @@
 // Resident memory of the application in a window, launched as the executable launches it, against a
 // loopback store API in a child process of its own:
 //   1. at the first frame of the login screen;
-//   2. after a login and a visit of the four tabs (each drawn), before any web or script screen.
+//   2. after a login and a visit of the four tabs (each drawn), before any web or script screen;
+//   3. with the orders screen open (one tap from the payment page), which starts the engines'
+//      warm-up: once it is done.
 // Also the shared objects mapped at each point, and which engines among them.
 //
 // The window is an X11 window when DISPLAY is set, else SDL's offscreen one. Run from a Release
@@ -17,6 +19,7 @@
 #include "platform/net/TLSSettings.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/QVHomeTabBarController.h"
+#include "ui/QVMainRouter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -122,7 +125,7 @@ void runFor(double seconds)
 
 int main(int argc, char** argv)
 {
-    // --cold: the engines are not warmed up after the first frame (what the warm-up costs).
+    // --cold: the engines are not warmed up (what the warm-up costs).
     bool warmUp = !(argc > 1 && std::string(argv[1]) == "--cold");
     StoreProcess store(StoreProcess::scriptShop);
     if (!store.running()) {
@@ -139,7 +142,7 @@ int main(int argc, char** argv)
     QVGlobalData::sharedObj()->setIsShowIntro(false);
 
     std::printf("window: %s, %s\n", std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? "X11" : "SDL offscreen",
-        warmUp ? "the web engine warmed up after the first frame" : "no warm-up");
+        warmUp ? "the engines warmed up from the orders screen" : "no warm-up");
     std::string error;
     auto application = launchApplicationWindow(error, warmUp);
     if (!application) {
@@ -185,6 +188,22 @@ int main(int argc, char** argv)
     shell->setSelectedIndex(0);
     runFor(1.0);
     report("after login and the four tabs");
+
+    // The orders screen, as the home page's shortcut opens it; with the warm-up, until the script
+    // runtime (its last step) is loaded and the web engine's background work is over.
+    QVMainRouter::shareObject()->fromHomeToPath("cratemill://orders/all");
+    runFor(1.0);
+    if (warmUp) {
+        bool warmed = loop.runUntil([] {
+            auto objects = mappedObjects();
+            return std::any_of(objects.begin(), objects.end(),
+                [](const std::string& object) { return object.find("cratemill_script_runtime") != std::string::npos; });
+        }, 60);
+        if (!warmed)
+            std::puts("the warm-up did not load the script runtime");
+    }
+    runFor(3.0);
+    report(warmUp ? "orders screen, engines warmed up" : "orders screen, no warm-up");
 
     host->stop();
     std::filesystem::remove_all(home);
