@@ -73,6 +73,7 @@ std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, b
     // operator comes near the payment page or a script screen.
     if (warmUpEngines)
         application->warmUp = EngineWarmUp::watch();
+    application->heapTrim = HeapTrim::watch();
     application->delegate = AppDelegate::create();
     application->delegate->didFinishLaunchingWithOptions();
     application->host = render::WindowHost::create(application->delegate->window());

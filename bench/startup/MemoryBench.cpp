@@ -26,8 +26,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <set>
 #include <string>
@@ -103,13 +105,36 @@ void reportMappings()
             sorted[i].first.c_str());
 }
 
+// The whole process in /proc/self/smaps_rollup (private and shared, anonymous and file-backed),
+// and what malloc holds: in use, free but kept, and in blocks mapped of their own.
+void reportTotals()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line, shown;
+    while (std::getline(rollup, line)) {
+        for (const char* field : { "Rss:", "Pss:", "Shared_Clean:", "Private_Clean:", "Private_Dirty:", "Anonymous:" }) {
+            if (line.rfind(field, 0) == 0) {
+                char part[64];
+                std::snprintf(part, sizeof part, "  %s %.1f MiB", field, std::strtol(line.c_str() + std::strlen(field), nullptr, 10) / 1024.0);
+                shown += part;
+            }
+        }
+    }
+    std::printf("   %s\n", shown.c_str());
+    auto heap = mallinfo2();
+    std::printf("    malloc: %.1f MiB in use, %.1f MiB free in its arenas (%.1f MiB at their tops), %.1f MiB in %zu blocks mapped alone\n",
+        heap.uordblks / 1048576.0, heap.fordblks / 1048576.0, heap.keepcost / 1048576.0, heap.hblkhd / 1048576.0, heap.hblks);
+}
+
 void report(const char* when)
 {
     auto objects = mappedObjects();
     std::printf("%-34s resident %6.1f MiB  peak %6.1f MiB  shared objects %3zu  (heavy: %s)\n", when, statusMegabytes("VmRSS"),
         statusMegabytes("VmHWM"), objects.size(), engines(objects).c_str());
-    if (std::getenv("CRATEMILL_BENCH_VERBOSE"))
+    if (std::getenv("CRATEMILL_BENCH_VERBOSE")) {
+        reportTotals();
         reportMappings();
+    }
     std::fflush(stdout);
 }
 
@@ -185,8 +210,10 @@ int main(int argc, char** argv)
         shell->setSelectedIndex(tab);
         runFor(1.0);
     }
+    // Back on the home tab, idle for a few seconds, as a person reads it (the application trims
+    // its heap two seconds after the last screen appeared).
     shell->setSelectedIndex(0);
-    runFor(1.0);
+    runFor(3.0);
     report("after login and the four tabs");
 
     // The orders screen, as the home page's shortcut opens it; with the warm-up, until the script
