@@ -17,7 +17,7 @@
 //
 // It follows the controllers' appearances (kQVViewWillAppearNotifiation, which it installs), so
 // no screen does anything for it. Main thread only.
-class EngineWarmUp : public std::enable_shared_from_this<EngineWarmUp> {
+class EngineWarmUp {
 public:
     // The screens whose appearance starts the warm-up, by class name: the order list (its
     // container and its pages) and the order detail, whose pay button opens the payment page; the

@@ -218,6 +218,7 @@ int main(int argc, char** argv)
 
     // The orders screen, as the home page's shortcut opens it; with the warm-up, until the script
     // runtime (its last step) is loaded and the web engine's background work is over.
+    auto opened = std::chrono::steady_clock::now();
     QVMainRouter::shareObject()->fromHomeToPath("cratemill://orders/all");
     runFor(1.0);
     if (warmUp) {
@@ -228,6 +229,9 @@ int main(int argc, char** argv)
         }, 60);
         if (!warmed)
             std::puts("the warm-up did not load the script runtime");
+        else
+            std::printf("the script runtime (the warm-up's last step) was loaded %.1f s after the orders screen opened\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count());
     }
     runFor(3.0);
     report(warmUp ? "orders screen, engines warmed up" : "orders screen, no warm-up");
