@@ -1,13 +1,12 @@
 #include "app/ApplicationMain.h"
 
 #include "app/AppDelegate.h"
+#include "app/EngineWarmUp.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/kit/CaptureDevice.h"
 #include "platform/kit/GstCameraSource.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WindowHost.h"
-#include "platform/script/Bridge.h"
-#include "platform/web/WebView.h"
 #include "shell/ShellScenes.h"
 
 #include <cstdio>
@@ -60,23 +59,6 @@ void setUpCamera()
     kit::CaptureDevice::video().setAuthorizationStatus(kit::GstCameraSource::deviceAuthorization());
 }
 
-// The engines load when a screen first needs them. Once the first frame is up, the web engine
-// is loaded and warmed up in the background (its web process started), then the script runtime is
-// loaded, so that the payment page and the script screens open fast.
-void warmUpEnginesAfterFirstFrame(const std::shared_ptr<render::WindowHost>& host)
-{
-    auto& loop = dispatch::RunLoop::main();
-    auto watch = std::make_shared<dispatch::TimerId>(0);
-    *watch = loop.scheduleRepeating(0.05, [watch, weak = std::weak_ptr<render::WindowHost>(host)] {
-        auto host = weak.lock();
-        if (host && host->framesDrawn() == 0)
-            return;
-        dispatch::RunLoop::main().cancel(*watch);
-        if (host)
-            web::WebView::prepareEngine([](bool) { script::Bridge::prepareRuntime(); });
-    });
-}
-
 }
 
 std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, bool warmUpEngines)
@@ -87,6 +69,11 @@ std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, b
     dispatch::RunLoop::main();
     registerApplicationScenes();
     auto application = std::make_unique<ApplicationWindow>();
+    // The engines load when a screen first needs them, and are warmed up ahead of that once the
+    // operator comes near the payment page or a script screen.
+    if (warmUpEngines)
+        application->warmUp = EngineWarmUp::watch();
+    application->heapTrim = HeapTrim::watch();
     application->delegate = AppDelegate::create();
     application->delegate->didFinishLaunchingWithOptions();
     application->host = render::WindowHost::create(application->delegate->window());
@@ -95,8 +82,6 @@ std::unique_ptr<ApplicationWindow> launchApplicationWindow(std::string& error, b
         return nullptr;
     }
     application->host->start();
-    if (warmUpEngines)
-        warmUpEnginesAfterFirstFrame(application->host);
     return application;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/EngineWarmUp.h"
+#include "app/HeapTrim.h"
 #include "platform/render/WindowHost.h"
 
 #include <memory>
@@ -17,11 +19,16 @@ int applicationMain(int argc, char** argv);
 
 // The application launched in a desktop window, as applicationMain launches it: the camera set
 // up, the named screens registered, the delegate launched and its window shown by a window host
-// whose frame timer runs, and the engines' warm-up waiting for the first frame. The caller runs
-// the main loop (benchmarks drive the screens meanwhile).
+// whose frame timer runs, and the engines' warm-up waiting for a screen near the payment page or
+// a script screen (EngineWarmUp; nothing of the web engine or the script runtime is loaded at
+// start, after login or on the four tabs), and the heap trimmed whenever the screens settle
+// (HeapTrim). The caller runs the main loop (benchmarks drive the screens meanwhile).
 struct ApplicationWindow {
     std::shared_ptr<AppDelegate> delegate;
     std::shared_ptr<render::WindowHost> host;
+    // Null without the warm-up.
+    std::shared_ptr<EngineWarmUp> warmUp;
+    std::shared_ptr<HeapTrim> heapTrim;
 };
 // Null, with the reason in `error`, when no window can be opened. Without `warmUpEngines` the
 // engines load only when a screen needs them (measurements of what the warm-up costs).

@@ -1,7 +1,9 @@
 // Resident memory of the application in a window, launched as the executable launches it, against a
 // loopback store API in a child process of its own:
 //   1. at the first frame of the login screen;
-//   2. after a login and a visit of the four tabs (each drawn), before any web or script screen.
+//   2. after a login and a visit of the four tabs (each drawn), before any web or script screen;
+//   3. with the orders screen open (one tap from the payment page), which starts the engines'
+//      warm-up: once it is done.
 // Also the shared objects mapped at each point, and which engines among them.
 //
 // The window is an X11 window when DISPLAY is set, else SDL's offscreen one. Run from a Release
@@ -17,14 +19,17 @@
 #include "platform/net/TLSSettings.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/QVHomeTabBarController.h"
+#include "ui/QVMainRouter.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <set>
 #include <string>
@@ -100,13 +105,36 @@ void reportMappings()
             sorted[i].first.c_str());
 }
 
+// The whole process in /proc/self/smaps_rollup (private and shared, anonymous and file-backed),
+// and what malloc holds: in use, free but kept, and in blocks mapped of their own.
+void reportTotals()
+{
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line, shown;
+    while (std::getline(rollup, line)) {
+        for (const char* field : { "Rss:", "Pss:", "Shared_Clean:", "Private_Clean:", "Private_Dirty:", "Anonymous:" }) {
+            if (line.rfind(field, 0) == 0) {
+                char part[64];
+                std::snprintf(part, sizeof part, "  %s %.1f MiB", field, std::strtol(line.c_str() + std::strlen(field), nullptr, 10) / 1024.0);
+                shown += part;
+            }
+        }
+    }
+    std::printf("   %s\n", shown.c_str());
+    auto heap = mallinfo2();
+    std::printf("    malloc: %.1f MiB in use, %.1f MiB free in its arenas (%.1f MiB at their tops), %.1f MiB in %zu blocks mapped alone\n",
+        heap.uordblks / 1048576.0, heap.fordblks / 1048576.0, heap.keepcost / 1048576.0, heap.hblkhd / 1048576.0, heap.hblks);
+}
+
 void report(const char* when)
 {
     auto objects = mappedObjects();
     std::printf("%-34s resident %6.1f MiB  peak %6.1f MiB  shared objects %3zu  (heavy: %s)\n", when, statusMegabytes("VmRSS"),
         statusMegabytes("VmHWM"), objects.size(), engines(objects).c_str());
-    if (std::getenv("CRATEMILL_BENCH_VERBOSE"))
+    if (std::getenv("CRATEMILL_BENCH_VERBOSE")) {
+        reportTotals();
         reportMappings();
+    }
     std::fflush(stdout);
 }
 
@@ -122,7 +150,7 @@ void runFor(double seconds)
 
 int main(int argc, char** argv)
 {
-    // --cold: the engines are not warmed up after the first frame (what the warm-up costs).
+    // --cold: the engines are not warmed up (what the warm-up costs).
     bool warmUp = !(argc > 1 && std::string(argv[1]) == "--cold");
     StoreProcess store(StoreProcess::scriptShop);
     if (!store.running()) {
@@ -139,7 +167,7 @@ int main(int argc, char** argv)
     QVGlobalData::sharedObj()->setIsShowIntro(false);
 
     std::printf("window: %s, %s\n", std::getenv("DISPLAY") && *std::getenv("DISPLAY") ? "X11" : "SDL offscreen",
-        warmUp ? "the web engine warmed up after the first frame" : "no warm-up");
+        warmUp ? "the engines warmed up from the orders screen" : "no warm-up");
     std::string error;
     auto application = launchApplicationWindow(error, warmUp);
     if (!application) {
@@ -182,9 +210,31 @@ int main(int argc, char** argv)
         shell->setSelectedIndex(tab);
         runFor(1.0);
     }
+    // Back on the home tab, idle for a few seconds, as a person reads it (the application trims
+    // its heap two seconds after the last screen appeared).
     shell->setSelectedIndex(0);
-    runFor(1.0);
+    runFor(3.0);
     report("after login and the four tabs");
+
+    // The orders screen, as the home page's shortcut opens it; with the warm-up, until the script
+    // runtime (its last step) is loaded and the web engine's background work is over.
+    auto opened = std::chrono::steady_clock::now();
+    QVMainRouter::shareObject()->fromHomeToPath("cratemill://orders/all");
+    runFor(1.0);
+    if (warmUp) {
+        bool warmed = loop.runUntil([] {
+            auto objects = mappedObjects();
+            return std::any_of(objects.begin(), objects.end(),
+                [](const std::string& object) { return object.find("cratemill_script_runtime") != std::string::npos; });
+        }, 60);
+        if (!warmed)
+            std::puts("the warm-up did not load the script runtime");
+        else
+            std::printf("the script runtime (the warm-up's last step) was loaded %.1f s after the orders screen opened\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count());
+    }
+    runFor(3.0);
+    report(warmUp ? "orders screen, engines warmed up" : "orders screen, no warm-up");
 
     host->stop();
     std::filesystem::remove_all(home);

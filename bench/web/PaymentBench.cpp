@@ -1,8 +1,8 @@
 // The payment page: milliseconds from the tap on a bill's pay button to the first frame of the
 // payment page in its web view, the application launched as the executable launches it (in SDL's
 // offscreen window) against a loopback store API over HTTPS in a child process:
-//   warm: the web engine was warmed up after the first frame, as the application does (the
-//         figure with a goal);
+//   warm: the web engine was warmed up before the tap, as the application does once the order
+//         list has been open for a few seconds (the figure with a goal);
 //   cold: no warm-up, the payment page is the first web page of the process;
 //   other site: warm, with the payment page on another site than the warm-up's page (at
 //         "localhost" rather than 127.0.0.1), as a payment host on the internet is.
@@ -96,7 +96,7 @@ void runFor(double seconds)
     runUntil([&] { return Clock::now() >= until; }, seconds + 1);
 }
 
-// Waits until the warm-up that the application starts after its first frame is done.
+// Starts the warm-up that the application starts on the order list, and waits until it is done.
 bool waitForWarmEngine()
 {
     std::optional<bool> ready;

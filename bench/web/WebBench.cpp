@@ -3,7 +3,8 @@
 //   1. the first web view of the process (the engine and its processes start too);
 //   2. each further web view, made afresh.
 // Run from a Release build directory: bench/web/cratemill_web_bench [runs] [--warm]
-// (--warm: the engine is warmed up first, as the application does after its first frame).
+// (--warm: the engine is warmed up first, as the application does on the screens that lead to a
+// web page).
 
 #include "platform/dispatch/BackgroundWork.h"
 #include "platform/dispatch/RunLoop.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     LoopbackServer server;
     server.route("GET", "/bench", LoopbackServer::Reply::text(Page, "text/html; charset=utf-8"));
 
-    // As the application does after its first frame: the engine warmed up before the first view.
+    // As the application does on the screens that lead to a web page: the engine warmed up before
+    // the first view.
     if (argc > 2 && std::string(argv[2]) == "--warm") {
         bool ready = false;
         web::WebView::prepareEngine([&](bool engineReady) { ready = engineReady; });
