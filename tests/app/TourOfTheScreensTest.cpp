@@ -197,10 +197,15 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     tap(passwords->doneBtn());
     ASSERT_TRUE(runUntil([&] { settle(); return findLabel("注册成功") != nullptr; }, 60)) << demoStore->log();
     visit("registered");
-    tapText("确定");
+    // The flow of the registration leaves the window with the switch to the home screens.
+    std::weak_ptr<ui::View> flow = passwords->navigationController()->view();
+    ASSERT_TRUE(flow.lock()->window());
     mobile.reset();
     passwords.reset();
     login.reset();
+    tapText("确定");
+    settle();
+    EXPECT_TRUE(flow.expired() || !flow.lock()->window()) << "the registration's screens are still in the window";
     auto details = waitForScreen<QVShopInfoController>();
     ASSERT_TRUE(details) << demoStore->log();
     visit("store-details");
