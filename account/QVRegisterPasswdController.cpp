@@ -193,8 +193,13 @@ void QVRegisterPasswdController::showSuccess()
     case QVRegisterViewModel::TypeRegister:
         title = "注册成功";
         landing = [weak] {
+            // The switch of the root lets go of the login screen that presented this flow, and
+            // so of the flow: both are held until the flow is dismissed, or its view would stay
+            // behind in the window.
+            auto self = weak.lock();
+            auto presenting = self ? self->presentingViewController() : nullptr;
             QVMainRouter::shareObject()->toHomeStoryBoard();
-            if (auto self = weak.lock())
+            if (self)
                 self->dismissViewController(false);
         };
         break;

@@ -15,6 +15,7 @@
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
 #include "tests/net/ApiFixture.h"
+#include "tests/support/DemoStoreProcess.h"
 #include "ui/QVMainRouter.h"
 #include "ui/UIViewController+Utils.h"
 
@@ -60,6 +61,7 @@ protected:
             delegate->window()->setRootViewController(nullptr);
         delegate.reset();
         drain();
+        demoStore.reset();
         ui::ViewController::setWillAppearObserver(nullptr);
         QVMainRouter::resetForTesting();
         QVManageViewModel::resetForTesting();
@@ -73,6 +75,26 @@ protected:
     }
 
     std::shared_ptr<ui::ViewController> root() const { return delegate->window()->rootViewController(); }
+
+    // Points the application at the demo store program instead of the loopback server: the
+    // store starts on a free port of 127.0.0.1 with a data folder of its own inside the case's
+    // (so every case begins with a fresh copy of the demo world), and its authority is trusted.
+    // options: further options of the store (for example "--approve-after", "0", or "--world"
+    // and a file). Call it before the application starts.
+    void useTheDemoStore(std::vector<std::string> options = {})
+    {
+        demoStore = std::make_unique<DemoStoreProcess>(CRATEMILL_DEMO_STORE_PROGRAM, dataFolder->path() + "/demo-store", std::move(options));
+        ASSERT_TRUE(demoStore->start()) << demoStore->log();
+        ASSERT_NE(demoStore->log().find("seeded the world"), std::string::npos) << "a fresh copy of the demo world: " << demoStore->log();
+        baseURL.reset();
+        baseURL = std::make_unique<fnd::testing::ScopedEnvironment>("CRATEMILL_API_BASE_URL", demoStore->baseURL());
+        net::TLSSettings::setCertificateAuthorityFile(demoStore->authorityFile());
+        manager.reset();
+        QVHTTPSessionManager::resetForTesting();
+        QVGlobalData::resetForTesting();
+        global = QVGlobalData::sharedObj();
+        manager = QVHTTPSessionManager::defaultManager();
+    }
 
     // Waits in real time while the web engine works on its own thread: the main loop waits for
     // it a while at a time, again as long as the engine is at work, up to about two minutes.
@@ -102,4 +124,6 @@ protected:
     }
 
     std::shared_ptr<AppDelegate> delegate;
+    // The demo store program, once useTheDemoStore() started it; stopped at the end of the case.
+    std::unique_ptr<DemoStoreProcess> demoStore;
 };

@@ -205,24 +205,6 @@ void scriptStoreWorld(LoopbackServer& server)
     server.routePrefix("POST", "/api/push/read/", [](const LoopbackServer::Request&) { return ok(""); });
 }
 
-void scriptCartWithAChoiceOfGifts(LoopbackServer& server)
-{
-    server.route("GET", "/api/v1/shopping_cart/list", ok(R"("agents":[{"agentCode":"A","agentName":"东方食品批发","kind":"money","needAmount":50},
-            {"agentCode":"B","agentName":"西城饮料商行"}],
-  "activities":[
-    {"activityId":7,"agentCode":"A","activityTitle":"满50送杯","activityType":"sales_free","conditionType":"money","conditionAmount":50,
-     "freeAmount":0,"freeGoods":[{"goodsId":901,"freeUnit":"个","title":"玻璃杯","amount":1}]},
-    {"activityId":9,"agentCode":"B","activityTitle":"两箱任选","activityType":"sales_free","conditionType":"unit","conditionUnit":"箱",
-     "conditionAmount":2,"freeAmount":1,"freeUnit":"包","freeGoods":[{"goodsId":951,"title":"薯片"},{"goodsId":952,"title":"坚果"}]}],
-  "goods":[
-    {"shopCartGoodId":11,"goodsId":101,"agentCode":"A","activityId":7,"amount":2,"price":30,"unit":"瓶","salesUnit":"瓶","salesUnitFactor":1,"isActivity":true,"title":"乌龙茶 500ml"},
-    {"shopCartGoodId":14,"goodsId":104,"agentCode":"A","activityId":0,"amount":3,"price":1,"salesUnitFactor":1,"title":"口香糖"},
-    {"shopCartGoodId":21,"goodsId":201,"agentCode":"B","activityId":9,"amount":3,"price":40,"unit":"瓶","assitUnit":"箱","salesUnit":"箱",
-     "unitFactor":12,"salesUnitFactor":1,"isActivity":true,"title":"橙汁 1L"},
-    {"shopCartGoodId":22,"goodsId":202,"agentCode":"B","activityId":0,"amount":2,"price":1.5,"unit":"包","salesUnit":"包","salesUnitFactor":1,"title":"饼干"}],
-  "conditionUnit":["箱"])"));
-}
-
 void AppWindowFixture::SetUp()
 {
     AppFixture::SetUp();
@@ -390,10 +372,32 @@ std::shared_ptr<gfx::Image> AppWindowFixture::shot(const std::string& name)
     return image;
 }
 
+namespace {
+
+// Whether a navigation bar draws a backdrop: a screen may make its bar clear (a background image
+// with nothing in it and no coloured layer of its own), so that its picture shows through.
+bool drawsBackdrop(const ui::NavigationBar& bar)
+{
+    auto& image = bar.backgroundImage();
+    if (!image || image->pixelWidth() == 0)
+        return true;
+    if (image->colorAt(image->pixelWidth() / 2, image->pixelHeight() / 2).alpha > 0.01)
+        return true;
+    for (auto& layer : bar.subviews())
+        if (!layer->isHidden() && layer->alpha() > 0.01 && layer->backgroundColor().alpha > 0.01 && layer->bounds().width() >= bar.bounds().width() - 1)
+            return true;
+    return false;
+}
+
+}
+
 double AppWindowFixture::topCover(bool countStatusBar) const
 {
     double cover = !countStatusBar || ui::ViewController::isStatusBarHidden(*window()) ? 0 : ui::NavigationBar::StatusBarHeight;
     auto consider = [&](const std::shared_ptr<ui::View>& bar) {
+        // A clear bar covers only where its items are, and those belong to the bar.
+        if (auto navigationBar = std::dynamic_pointer_cast<ui::NavigationBar>(bar); navigationBar && !drawsBackdrop(*navigationBar))
+            return;
         auto rect = bar->convertRectToView(bar->bounds(), nullptr);
         if (rect.minY() <= 0.5 && rect.maxY() > cover)
             cover = rect.maxY();

@@ -33,9 +33,6 @@
 // activity card; a category tree; a cart with two suppliers; an address; coupons; bills; a balance
 // with a day-book; messages. Each route can be scripted again by a test.
 void scriptStoreWorld(LoopbackServer& server);
-// The cart of the store world, where the second supplier's orange juice earns a gift to choose
-// among two.
-void scriptCartWithAChoiceOfGifts(LoopbackServer& server);
 
 // The whole application as app/ starts it, in a 375 x 667-point window, and driven as a person
 // would: by taps on the window, or, once the window is shown in its SDL window (SDL's offscreen
@@ -89,7 +86,8 @@ protected:
     // a scroll view is judged where it lies with its list at rest at the top. A failure names
     // the screen, the view and its frame.
     // A screen whose design puts its content under the status bar (the home pages' banners
-    // under a light status bar) is judged against its navigation bars alone.
+    // under a light status bar) is judged against its navigation bars alone; a navigation bar
+    // made clear (no backdrop drawn, as over the goods' pictures) covers nothing.
     void expectNothingUnderTheBars(const std::string& screen, bool underTheStatusBarByDesign = false) const;
 
     std::vector<std::string> labelTexts(const std::shared_ptr<ui::View>& under = nullptr) const;

@@ -30,7 +30,6 @@
 #include "shell/QVManageViewModel.h"
 #include "shell/ShellScenes.h"
 #include "tests/app/AppFixture.h"
-#include "tests/support/DemoStoreProcess.h"
 #include "tests/ui/Screenshot.h"
 #include "tests/platform/foundation/ScopedEnvironment.h"
 #include "ui/QVMainRouter.h"
@@ -262,23 +261,7 @@ protected:
     void SetUp() override
     {
         OrderingWalk::SetUp();
-        store = std::make_unique<DemoStoreProcess>(CRATEMILL_DEMO_STORE_PROGRAM, dataFolder->path() + "/demo-store",
-            std::vector<std::string> { "--approve-after", "0" });
-        ASSERT_TRUE(store->start()) << store->log();
-        baseURL.reset();
-        baseURL = std::make_unique<fnd::testing::ScopedEnvironment>("CRATEMILL_API_BASE_URL", store->baseURL());
-        net::TLSSettings::setCertificateAuthorityFile(store->authorityFile());
-        manager.reset();
-        QVHTTPSessionManager::resetForTesting();
-        QVGlobalData::resetForTesting();
-        global = QVGlobalData::sharedObj();
-        manager = QVHTTPSessionManager::defaultManager();
-    }
-
-    void TearDown() override
-    {
-        OrderingWalk::TearDown();
-        store.reset();
+        useTheDemoStore({ "--approve-after", "0" });
     }
 
     Value reply(const rx::Signal<Value>& signal)
@@ -288,8 +271,6 @@ protected:
         EXPECT_FALSE(r->error) << (r->error ? r->error->localizedDescription() : "");
         return r->values.empty() ? Value() : r->values.front();
     }
-
-    std::unique_ptr<DemoStoreProcess> store;
 };
 
 TEST_F(OrderingWithTheDemoStoreTest, SignInOrderFromTheCartAndPayTheApprovedBill)
@@ -325,7 +306,7 @@ TEST_F(OrderingWithTheDemoStoreTest, SignInOrderFromTheCartAndPayTheApprovedBill
     EXPECT_EQ(suppliers, (std::set<std::string> { "东方食品批发", "华南饮料配送", "金穗粮油商行" }));
     EXPECT_TRUE(reply(QVShopCarService::shopCarProduct())["goods"].items().empty()) << "the ordered lines left the cart";
 
-    payTheNewestApprovedBill(shell, store->baseURL() + "pay/", [this](const std::shared_ptr<QVBillPayController>& pay) {
+    payTheNewestApprovedBill(shell, demoStore->baseURL() + "pay/", [this](const std::shared_ptr<QVBillPayController>& pay) {
         // The page offers what the payment screen's script clicks: its goods open.
         auto frames = pay->webView()->frameCount();
         std::optional<Value> open;
@@ -338,17 +319,17 @@ TEST_F(OrderingWithTheDemoStoreTest, SignInOrderFromTheCartAndPayTheApprovedBill
     });
     auto newest = all["bills"][0]["billId"].integerValue();
     EXPECT_EQ(reply(QVOrderService::fetchOrderStatusWithBillId(newest))["payStatus"], Value("success"));
-    EXPECT_NE(store->log().find("bill " + std::to_string(newest) + " paid"), std::string::npos);
+    EXPECT_NE(demoStore->log().find("bill " + std::to_string(newest) + " paid"), std::string::npos);
 }
 
 TEST_F(OrderingWithTheDemoStoreTest, TheStoresAuthorityAddsToTrustAndAnyOtherUnknownCertificateIsStillRefused)
 {
     // As tools/run sets it: the authority of the store through CRATEMILL_CA_FILE, applied at launch.
     net::TLSSettings::setCertificateAuthorityFile(std::nullopt);
-    fnd::testing::ScopedEnvironment authority("CRATEMILL_CA_FILE", store->authorityFile());
+    fnd::testing::ScopedEnvironment authority("CRATEMILL_CA_FILE", demoStore->authorityFile());
     auto shell = launchAndSignIn("13800000000", "demo1234");
     ASSERT_TRUE(shell) << "the demo store is trusted";
-    EXPECT_EQ(net::TLSSettings::certificateAuthorityFile(), store->authorityFile());
+    EXPECT_EQ(net::TLSSettings::certificateAuthorityFile(), demoStore->authorityFile());
 
     // The loopback server's own throwaway authority is no part of it.
     server->route("GET", "/api/auth/userInfo", LoopbackServer::Reply::json(R"({"data":{"code":200}})"));

@@ -10,12 +10,16 @@
 #include "cart/QVSelectGiftsController.h"
 #include "hybrid/QVWebViewController.h"
 #include "orders/QVBillPayController.h"
+#include "orders/QVCouponPopupView.h"
 #include "orders/QVOderMainInfoCell.h"
 #include "orders/QVOrderListContainer.h"
 #include "orders/QVOrderListController.h"
 #include "home/QVHomePageController.h"
+#include "home/QVHomePageHeaderFooterBannerView.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/TableView.h"
 #include "home/QVIntroController.h"
+#include "platform/kit/Carousel.h"
 #include "platform/kit/IntroPager.h"
 #include "platform/ui/InterfaceRegistry.h"
 #include "platform/ui/NavigationBar.h"
@@ -23,14 +27,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
-
-using Reply = LoopbackServer::Reply;
+#include <sstream>
 
 namespace {
 
-// The whole application in its SDL window against the loopback store world, reached screen by
+// The whole application in its SDL window against the demo store program, reached screen by
 // screen as a person does. Every screen passes the checks of the fixture; at the end every scene
 // and nib registered at start-up was visited or is named below with the reason.
 class TourOfTheScreensTest : public AppWindowFixture {
@@ -38,24 +44,21 @@ protected:
     void SetUp() override
     {
         AppWindowFixture::SetUp();
-        scriptStoreWorld(*server);
-        scriptCartWithAChoiceOfGifts(*server);
-        server->route("POST", "/api/register/sms", Reply::json(R"({"data":{"code":200}})"));
-        server->route("POST", "/api/auth/pwdsms", Reply::json(R"({"data":{"code":200}})"));
-        // A new store: its details are asked for after the sign-in, and taken.
-        server->route("GET", "/api/auth/userInfo", [this](const LoopbackServer::Request&) {
-            return Reply::json(std::string(R"({"data":{"code":200,"user":{"storeId":4242,"initStatus":1,"isInfoComplete":)")
-                + (storeComplete ? "true" : "false") + R"(,"mobile":"13800000000","storeName":"老王便利店"}}})");
-        });
-        server->route("POST", "/api/store/info", [this](const LoopbackServer::Request&) {
-            storeComplete = true;
-            return Reply::json(R"({"data":{"code":200,"registCoupons":[]}})");
-        });
-        // The store's photo was refused: the settings lead to the check of the store.
-        server->route("GET", "/api/store/approveStatus", Reply::json(R"({"data":{"code":200,"status":"failed","msg":"照片不清晰"}})"));
+        // The demo world, its cart holding besides biscuits enough for the snack activity's
+        // gifts of choice (three bags among three kinds for every 200 yuan), so that ordering
+        // goes through the gift chooser. Everything else is the world as the demo store ships it.
+        std::string program = CRATEMILL_DEMO_STORE_PROGRAM;
+        std::ifstream in(std::filesystem::path(program).parent_path() / "world.json");
+        std::stringstream world;
+        world << in.rdbuf();
+        std::string text = world.str();
+        auto cart = text.find("\"cart\": [");
+        ASSERT_NE(cart, std::string::npos);
+        text.insert(cart + std::strlen("\"cart\": ["), R"({"goods": 203, "amount": 50, "activity": 103},)");
+        std::string worldFile = dataFolder->path() + "/tour-world.json";
+        std::ofstream(worldFile) << text;
+        useTheDemoStore({ "--world", worldFile });
     }
-
-    std::atomic<bool> storeComplete { false };
 
     // A screen reached: its picture, then every check.
     void visit(const std::string& name, const std::shared_ptr<ui::View>& namedWayBack = nullptr, bool underTheStatusBarByDesign = false)
@@ -69,12 +72,78 @@ protected:
         visited.push_back(name);
     }
 
+    // Waits, letting the store answer, until the screen shown is of the class T.
+    template<class T>
+    std::shared_ptr<T> waitForScreen()
+    {
+        runUntil([&] { settle(); return std::dynamic_pointer_cast<T>(shown()) != nullptr; }, 60);
+        return std::dynamic_pointer_cast<T>(shown());
+    }
+
+    // The home page's banner turned by drags, as a person does, until its picture at index is
+    // in front; then a click on it. The banner turns by itself on a timer, which virtual time
+    // only runs when the test lets it, so between the look and the click it stays.
+    void clickBanner(const std::shared_ptr<QVHomePageController>& home, std::ptrdiff_t index)
+    {
+        std::shared_ptr<QVHomePageHeaderFooterBannerView> banner;
+        std::function<void(const std::shared_ptr<ui::View>&)> find = [&](const std::shared_ptr<ui::View>& view) {
+            if (auto found = std::dynamic_pointer_cast<QVHomePageHeaderFooterBannerView>(view); found && !banner)
+                banner = found;
+            for (auto& sub : view->subviews())
+                find(sub);
+        };
+        find(home->view());
+        ASSERT_TRUE(banner && banner->bannerView());
+        auto carousel = banner->bannerView();
+        auto area = inWindow(*carousel);
+        auto resting = [&] {
+            for (int step = 0; step < 20 && (carousel->isDragging() || carousel->isDecelerating() || carousel->isScrolling()); ++step) {
+                advance(0.25);
+                drain();
+                pump();
+            }
+        };
+        for (int turn = 0; turn < 8 && carousel->currentItemIndex() != index; ++turn) {
+            drag({ area.maxX() - 30, area.midY() }, { area.minX() + 30, area.midY() });
+            resting();
+        }
+        ASSERT_EQ(carousel->currentItemIndex(), index);
+        click(area.center());
+        settle();
+    }
+
+    // The first visible view of the class T in the window.
+    template<class T>
+    std::shared_ptr<T> findView() const
+    {
+        std::shared_ptr<T> found;
+        std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& view) {
+            if (found || view->isHidden())
+                return;
+            if ((found = std::dynamic_pointer_cast<T>(view)))
+                return;
+            for (auto& sub : view->subviews())
+                walk(sub);
+        };
+        walk(window());
+        return found;
+    }
+
+    // What the window shows, for a failure's message.
+    std::string onScreen() const
+    {
+        std::string texts;
+        for (auto& text : labelTexts())
+            texts += "\"" + text + "\" ";
+        return (shown() ? shown()->className() : std::string("nothing")) + ": " + texts;
+    }
+
     std::vector<std::string> visited;
 };
 
 // Scenes and nibs the tour cannot reach, with the reason.
 const std::map<std::string, std::string> Unreachable {
-    { "LaunchLoading/QVLaunchController", "shown only while a start-up advertisement is configured, which the store world has none of" },
+    { "LaunchLoading/QVLaunchController", "shown only while a start-up advertisement is configured, which the demo world has none of" },
     { "Category/QVCategoryController", "no tab, cell, button or app path opens it; only a route dictionary naming it (from a script screen) would" },
     { "PromoteSales/QVPromoteHomeController", "no tab, cell, button or app path opens it; only a route dictionary naming it (from a script screen) would" },
     { "QVPromoteHeadBannerView", "the banner of the promotion home, which nothing opens (above)" },
@@ -104,41 +173,41 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     visit("intro-second-page");
     tap(intro->introView()->skipButton());
     intro.reset();
-    ASSERT_TRUE(runUntil([&] { settle(); return std::dynamic_pointer_cast<QVLoginController>(shown()) != nullptr; }, 30));
-    auto login = std::dynamic_pointer_cast<QVLoginController>(shown());
+    auto login = waitForScreen<QVLoginController>();
+    ASSERT_TRUE(login);
     visit("login");
     fillIn(login, "tour-login");
+    tap(login->smsBtn());
+    visit("reset-mobile");
+    tapBack();
+    ASSERT_EQ(shown(), login);
 
+    // A new store registers with the store's SMS code: its details are asked for after the
+    // sign-in, and the settings lead to its review form, as it was never reviewed.
     tap(login->registerBtn());
     auto mobile = std::dynamic_pointer_cast<QVRegisterMobileController>(shown());
     ASSERT_TRUE(mobile);
     visit("register-mobile");
     fillIn(mobile, "tour-register-mobile");
     tap(mobile->nextBtn());
-    ASSERT_TRUE(runUntil([&] { settle(); return std::dynamic_pointer_cast<QVRegisterPasswdController>(shown()) != nullptr; }, 30));
+    auto passwords = waitForScreen<QVRegisterPasswdController>();
+    ASSERT_TRUE(passwords) << demoStore->log();
     visit("register-password");
-    fillIn(shown(), "tour-register-password");
-    tapBack();
-    ASSERT_EQ(shown(), mobile);
-    tapBack();
-    ASSERT_EQ(shown(), login);
-    tap(login->smsBtn());
-    visit("reset-mobile");
-    tapBack();
-    ASSERT_EQ(shown(), login);
-
-    login->accountTF()->setText("");
-    login->passwdTF()->setText("");
-    tap(login->accountTF());
-    type("13800000000");
-    tap(login->passwdTF());
-    type("secret");
-    tap(login->loginBtn());
-    ASSERT_TRUE(runUntil([&] { return shell() != nullptr; }, 60));
-
-    // The new store's details, filled in and sent.
-    ASSERT_TRUE(runUntil([&] { settle(); return std::dynamic_pointer_cast<QVShopInfoController>(shown()) != nullptr; }, 60));
-    auto details = std::dynamic_pointer_cast<QVShopInfoController>(shown());
+    fillIn(passwords, "tour-register-password");
+    tap(passwords->doneBtn());
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("注册成功") != nullptr; }, 60)) << demoStore->log();
+    visit("registered");
+    // The flow of the registration leaves the window with the switch to the home screens.
+    std::weak_ptr<ui::View> flow = passwords->navigationController()->view();
+    ASSERT_TRUE(flow.lock()->window());
+    mobile.reset();
+    passwords.reset();
+    login.reset();
+    tapText("确定");
+    settle();
+    EXPECT_TRUE(flow.expired() || !flow.lock()->window()) << "the registration's screens are still in the window";
+    auto details = waitForScreen<QVShopInfoController>();
+    ASSERT_TRUE(details) << demoStore->log();
     visit("store-details");
     // The area comes from the area picker of its own screen.
     details->viewModel()->setProvince("上海市");
@@ -149,38 +218,82 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     fillIn(details, "tour-store-details");
     ASSERT_TRUE(reachable(details->doneBtn()));
     tap(details->doneBtn());
-    ASSERT_TRUE(runUntil([&] { settle(); return !std::dynamic_pointer_cast<QVShopInfoController>(shown()); }, 60));
+    ASSERT_TRUE(runUntil([&] { settle(); return !std::dynamic_pointer_cast<QVShopInfoController>(shown()); }, 60)) << demoStore->log();
+    details.reset();
+    // No supplier is bound yet: a notice says how to get one; then the coupons given for the
+    // completed details are shown, and closed.
+    ASSERT_TRUE(runUntil([&] { settle(); return std::dynamic_pointer_cast<ui::AlertController>(shown()) != nullptr; }, 60));
+    visit("no-supplier-notice");
+    tapText("确定");
+    std::shared_ptr<QVCouponPopupView> coupons;
+    ASSERT_TRUE(runUntil([&] { settle(); return (coupons = findView<QVCouponPopupView>()) != nullptr; }, 60)) << "the coupons given" << " " << onScreen();
+    ASSERT_TRUE(findLabel("新店满100减10", coupons));
+    shot("tour-registration-coupons");
+    tap(coupons->closeButton());
+    coupons.reset();
+    settle();
+    ASSERT_FALSE(findView<QVCouponPopupView>());
+    tapTab(3);
+    tapText("门店信息与设置");
+    auto settings = std::dynamic_pointer_cast<QVSettingController>(shown());
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("未审核") != nullptr; }, 60)) << "a store never reviewed" << " " << onScreen();
+    tap(settings->settingTableView()->cellForRowAtIndexPath({ 1, 0 }));
+    visit("store-check");
+    tapBack();
+    ASSERT_EQ(shown(), settings);
+    tap(settings->quitBtn());
+    visit("sign-out");
+    tapText("确定");
+    settings.reset();
+
+    // The demo account signs in.
+    login = waitForScreen<QVLoginController>();
+    ASSERT_TRUE(login);
+    login->accountTF()->setText("");
+    login->passwdTF()->setText("");
+    tap(login->accountTF());
+    type("13800000000");
+    tap(login->passwdTF());
+    type("demo1234");
+    tap(login->loginBtn());
+    login.reset();
+    ASSERT_TRUE(runUntil([&] { return shell() != nullptr; }, 60)) << demoStore->log();
     ASSERT_TRUE(runUntil([&] { return global->isInitComplete(); }, 60));
     settle();
 
     // Home and every way out of it.
-    auto home = std::dynamic_pointer_cast<QVHomePageController>(shown());
+    auto home = waitForScreen<QVHomePageController>();
     ASSERT_TRUE(home);
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("夏日饮品特价") != nullptr; }, 60)) << onScreen();
     // The home page shows its banner under a light status bar, with the search strip over it.
     visit("home", nullptr, true);
-    for (auto way : { "优惠券", "我的订单", "常购商品", "我的余额", "活动提醒", "领券中心", "待审核", "夏季饮品节" }) {
+    for (auto way : { "优惠券", "我的订单", "常购商品", "我的余额", "活动提醒", "夏日饮品特价" }) {
         tapText(way);
         visit(std::string("home-") + way);
         tapBack();
         ASSERT_EQ(shown(), home) << way;
     }
-    // The banner's second picture opens its page of the allowed host in the web screen.
-    drag({ 320, 200 }, { 40, 200 });
-    settle();
-    click({ 187, 150 });
-    settle();
-    auto notice = std::dynamic_pointer_cast<QVWebViewController>(shown());
-    ASSERT_TRUE(notice);
-    ASSERT_TRUE(waitForPage(notice->webViewForiOS7(), server->baseURL() + "notice", [&] { return notice->title() == "门店公告"; }))
-        << notice->webViewForiOS7()->URL() << " " << notice->title();
+    // The banner's second picture opens the coupons of the drinks' activity, the third the
+    // store's page about itself in the web screen.
+    clickBanner(home, 1);
+    visit("home-coupon-centre");
+    tapBack();
+    ASSERT_EQ(shown(), home);
+    clickBanner(home, 2);
+    auto about = std::dynamic_pointer_cast<QVWebViewController>(shown());
+    ASSERT_TRUE(about);
+    ASSERT_TRUE(waitForPage(about->webViewForiOS7(), demoStore->baseURL() + "pages/about", [&] { return about->title() == "Cratemill 演示商店"; }))
+        << about->webViewForiOS7()->URL() << " " << about->title();
     visit("home-web-page");
     tapBack();
     ASSERT_EQ(shown(), home);
-    notice.reset();
+    about.reset();
     tapText("客服热线");
     visit("home-hot-line");
     tapText("取消");
     tap(home->msgBtn());
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("订单已审核") != nullptr; }, 60)) << "the messages arrived" << " " << onScreen();
     visit("messages");
     tapBack();
     tap(home->searchTF());
@@ -191,49 +304,57 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     tap(history->cancelBtn());
     ASSERT_EQ(shown(), home);
 
-    // Catalogue.
+    // Catalogue: the drinks, the brand of spring water, its goods.
     tapTab(1);
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("碧溪") != nullptr; }, 60)) << "the categories arrived" << " " << onScreen();
     visit("category");
-    tapText("青岛");
-    visit("brand-goods");
+    tapText("碧溪");
     auto goods = std::dynamic_pointer_cast<QVSearchController>(shown());
     ASSERT_TRUE(goods);
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("碧溪 天然饮用水 550ml") != nullptr; }, 60)) << "the brand's goods arrived" << " " << onScreen();
+    visit("brand-goods");
     tap(goods->filterBtn());
     visit("brand-goods-filter");
     tap(goods->filterBtn());
-    tapText("青岛 商品1");
-    visit("goods-detail");
+    tapText("碧溪 天然饮用水 550ml");
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("取自深层水源，口感清甜，整箱配送。") != nullptr; }, 60)) << "the goods' details arrived" << " " << onScreen();
+    // The goods' pictures lie under the status bar and a clear navigation bar, which takes on
+    // its white as the page scrolls.
+    visit("goods-detail", nullptr, true);
     tapBack();
     tapBack();
+    goods.reset();
 
     // Cart and ordering.
     tapTab(2);
-    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("东方食品批发") != nullptr; }, 30));
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("华南饮料配送") != nullptr && findLabel("东方食品批发") != nullptr; }, 60));
     visit("cart");
     tapText("已得赠品");
     visit("cart-activity");
     tapBack();
-    // The orange juice earns one bag to choose, the crisps offered first; nuts are chosen in
-    // their place, then the confirmation follows.
+    // The biscuits earn three bags to choose among three kinds, the first kind offered for all
+    // three; one of them becomes a bag of crisps, then the confirmation follows.
     tapText("去结算");
-    auto gifts = std::dynamic_pointer_cast<QVSelectGiftsController>(shown());
+    auto gifts = waitForScreen<QVSelectGiftsController>();
     ASSERT_TRUE(gifts);
     visit("select-gifts");
     auto giftCell = [&](std::ptrdiff_t row) {
         return std::dynamic_pointer_cast<QVSelectGiftCell>(gifts->makeOrderTableView()->cellForRowAtIndexPath({ 0, row }));
     };
     ASSERT_TRUE(giftCell(0) && giftCell(1));
+    ASSERT_TRUE(findLabel("已选3/3"));
     tap(giftCell(0)->numberView()->subBtn());
-    EXPECT_FALSE(gifts->sureBtn()->isEnabled()) << "no gift chosen";
+    EXPECT_FALSE(gifts->sureBtn()->isEnabled()) << "two of three bags chosen";
     tap(giftCell(1)->numberView()->addBtn());
     EXPECT_TRUE(gifts->sureBtn()->isEnabled());
-    ASSERT_TRUE(findLabel("已选1/1"));
-    visit("select-gifts-nuts");
+    ASSERT_TRUE(findLabel("已选3/3"));
+    visit("select-gifts-crisps");
     tap(gifts->sureBtn());
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("收货地址:上海市浦东新区碧波路88号 鲜丰便利店") != nullptr; }, 60)) << "the default address" << " " << onScreen();
     visit("confirm-order");
-    tapText("西城饮料商行");
+    tapText("东方食品批发");
     visit("confirm-order-goods");
-    EXPECT_TRUE(findLabel("[赠品]坚果")) << "the chosen gift goes with the order";
+    EXPECT_TRUE(findLabel("[赠品]脆脆乐 薯片 原味 70g")) << "the chosen gift goes with the order";
     tapBack();
     tapText("优惠券");
     visit("coupon-chooser");
@@ -245,51 +366,58 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
 
     // Me.
     tapTab(3);
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("96.5") != nullptr; }, 60)) << "the balance arrived" << " " << onScreen();
     visit("me");
     tapText("查看全部订单");
-    visit("orders");
-    tapText("DD20160502");
-    visit("order-detail");
-    tapBack();
-    // The approved bill is paid on the payment page, which closes once the page confirms.
     auto orders = std::dynamic_pointer_cast<QVOrderListContainer>(shown());
     ASSERT_TRUE(orders);
     auto bills = std::dynamic_pointer_cast<QVOrderListController>(orders->pageViewController()->viewControllers().back());
     ASSERT_TRUE(bills);
+    auto cards = [&] {
+        std::vector<std::shared_ptr<QVOderMainInfoCell>> found;
+        for (auto& cell : bills->orderTable()->visibleCells())
+            if (auto card = std::dynamic_pointer_cast<QVOderMainInfoCell>(cell))
+                found.push_back(card);
+        return found;
+    };
+    ASSERT_TRUE(runUntil([&] { settle(); return !cards().empty(); }, 60)) << "the bills arrived" << " " << onScreen();
+    visit("orders");
+    tap(cards().front());
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("麦香坊 苏打饼干 400g") != nullptr; }, 60)) << "the newest bill's details arrived" << " " << onScreen();
+    visit("order-detail");
+    tapBack();
+    ASSERT_EQ(shown(), orders);
+    // The approved bill is paid on the payment page, which closes once the page confirms.
+    auto payable = [&] {
+        std::size_t count = 0;
+        for (auto& card : cards())
+            count += card->payBtn()->isHidden() ? 0 : 1;
+        return count;
+    };
+    std::size_t payableBefore = payable();
     std::shared_ptr<QVOderMainInfoCell> approved;
-    for (auto& cell : bills->orderTable()->visibleCells())
-        if (auto card = std::dynamic_pointer_cast<QVOderMainInfoCell>(cell); card && !approved && !card->payBtn()->isHidden())
+    for (auto& card : cards())
+        if (!approved && !card->payBtn()->isHidden())
             approved = card;
     ASSERT_TRUE(approved);
     tap(approved->payBtn());
     auto pay = std::dynamic_pointer_cast<QVBillPayController>(shown());
     ASSERT_TRUE(pay);
-    ASSERT_TRUE(waitForPage(pay->webView(), server->baseURL() + "pay/2", [&] { return pay->m_isShowOrderInfo; })) << pay->webView()->URL();
+    ASSERT_TRUE(waitForPage(pay->webView(), demoStore->baseURL() + "pay/", [&] { return pay->m_isShowOrderInfo; })) << pay->webView()->URL();
     visit("bill-pay");
     click(window()->convertPointFromView({ 100, 40 }, pay->webView()));
     ASSERT_TRUE(waitForEngine([&] { return pay->isBeingDismissed() || shown() != pay; }));
     settle();
     ASSERT_EQ(shown(), orders);
-    EXPECT_FALSE(server->requestsTo("/pay/2/confirm").empty());
+    EXPECT_NE(demoStore->log().find(" paid"), std::string::npos) << demoStore->log();
     pay.reset();
     approved.reset();
-    // Its status fetched again, the bill shows as paid: no card offers to pay any more.
-    auto payable = [&] {
-        for (auto& cell : bills->orderTable()->visibleCells())
-            if (auto card = std::dynamic_pointer_cast<QVOderMainInfoCell>(cell); card && !card->payBtn()->isHidden())
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(runUntil([&] { settle(); return !payable(); }, 30));
+    // Its status fetched again, the bill shows as paid: one card fewer offers to pay.
+    EXPECT_TRUE(runUntil([&] { settle(); return payable() == payableBefore - 1; }, 60)) << payableBefore << " " << payable();
     visit("orders-paid");
     tapBack();
     tapText("门店信息与设置");
     visit("settings");
-    auto settings = std::dynamic_pointer_cast<QVSettingController>(shown());
-    ASSERT_TRUE(settings);
-    tap(settings->settingTableView()->cellForRowAtIndexPath({ 1, 0 }));
-    visit("store-check");
-    tapBack();
     tapText("收货地址");
     visit("addresses");
     tapText("新增收货地址");
@@ -299,6 +427,7 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     tapBack();
     tapBack();
     tapText("我的供应商");
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("金穗粮油商行") != nullptr; }, 60)) << "the suppliers arrived" << " " << onScreen();
     visit("suppliers");
     tapText("添加");
     visit("supplier-invitation-code");
@@ -308,6 +437,7 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     visit("coupons");
     tapBack();
     tapText("我的余额");
+    ASSERT_TRUE(runUntil([&] { settle(); return findLabel("最近交易记录") != nullptr; }, 60)) << "the day-book arrived" << " " << onScreen();
     visit("balance");
     tapText("提现");
     visit("cash-out");

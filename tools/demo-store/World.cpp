@@ -15,7 +15,7 @@ CREATE TABLE IF NOT EXISTS stores (
     id INTEGER PRIMARY KEY, title TEXT NOT NULL DEFAULT '', province TEXT NOT NULL DEFAULT '',
     city TEXT NOT NULL DEFAULT '', county TEXT NOT NULL DEFAULT '', district TEXT NOT NULL DEFAULT '',
     address TEXT NOT NULL DEFAULT '', region_id INTEGER NOT NULL DEFAULT 0, info_complete INTEGER NOT NULL DEFAULT 0,
-    approve_status TEXT NOT NULL DEFAULT 'none', approve_msg TEXT NOT NULL DEFAULT '', approve_since INTEGER NOT NULL DEFAULT 0,
+    approve_status TEXT NOT NULL DEFAULT '', approve_msg TEXT NOT NULL DEFAULT '', approve_since INTEGER NOT NULL DEFAULT 0,
     photo TEXT, recommend_by TEXT NOT NULL DEFAULT '', updated INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS accounts (
     id INTEGER PRIMARY KEY, mobile TEXT NOT NULL UNIQUE, area_code TEXT NOT NULL DEFAULT '86', name TEXT NOT NULL DEFAULT '',
@@ -158,13 +158,15 @@ void seedWorld(Database& db, const json& world)
             { text(s, "code"), text(s, "name"), optionalText(s, "kind"), optionalNumber(s, "needAmount"),
                 optionalText(s, "inviteCode"), integer(s, "seq") });
 
+    // A store never sent for review has the empty review state, for which the application
+    // opens its review form.
     for (auto& store : world.at("stores")) {
         std::int64_t id = integer(store, "id");
         db.run("INSERT INTO stores (id, title, province, city, county, district, address, region_id, info_complete, "
                "approve_status, approve_msg, approve_since, updated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, ?12)",
             { id, text(store, "title"), text(store, "province"), text(store, "city"), text(store, "county"),
                 text(store, "district"), text(store, "address"), integer(store, "regionId"), flag(store, "infoComplete"),
-                text(store, "approveStatus", "none"), text(store, "approveMsg"), std::int64_t(today) - 86400 * 30 });
+                text(store, "approveStatus"), text(store, "approveMsg"), std::int64_t(today) - 86400 * 30 });
         for (auto& account : store.at("accounts")) {
             std::string salt = randomToken();
             db.run("INSERT INTO accounts (mobile, name, salt, password_hash, store_id, first_login) VALUES (?1, ?2, ?3, ?4, ?5, 0)",
