@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -404,6 +405,14 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     auto pay = std::dynamic_pointer_cast<QVBillPayController>(shown());
     ASSERT_TRUE(pay);
     ASSERT_TRUE(waitForPage(pay->webView(), demoStore->baseURL() + "pay/", [&] { return pay->m_isShowOrderInfo; })) << pay->webView()->URL();
+    // The picture waits for the frame that shows the page with the goods the screen's script opened.
+    auto frames = pay->webView()->frameCount();
+    std::optional<fnd::Value> open;
+    pay->webView()->evaluateJavaScript("document.querySelector('.shopInfo .lines').classList.contains('open')",
+        [&open](const fnd::Value& result, const std::optional<fnd::Error>&) { open = result; });
+    ASSERT_TRUE(waitForEngine([&] { return open.has_value(); }));
+    EXPECT_EQ(*open, fnd::Value(true));
+    waitForEngine([&] { return pay->webView()->frameCount() > frames; });
     visit("bill-pay");
     click(window()->convertPointFromView({ 100, 40 }, pay->webView()));
     ASSERT_TRUE(waitForEngine([&] { return pay->isBeingDismissed() || shown() != pay; }));
