@@ -1,5 +1,11 @@
 #include "tests/support/DemoStoreProcess.h"
 
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/VirtualClock.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -41,6 +47,11 @@ bool DemoStoreProcess::start()
     std::filesystem::remove(urlFile);
     std::vector<std::string> arguments { m_program, "--port", "0", "--data", m_dataFolder, "--url-file", urlFile, "--exit-with-parent" };
     arguments.insert(arguments.end(), m_extra.begin(), m_extra.end());
+    if (std::find(m_extra.begin(), m_extra.end(), "--clock") == m_extra.end()) {
+        auto clock = dispatch::Clock::current();
+        double wallTime = clock && clock->isVirtual() ? clock->wallTime() : dispatch::VirtualClock::StartWallTime;
+        arguments.insert(arguments.end(), { "--clock", "@" + std::to_string(std::int64_t(std::floor(wallTime))) });
+    }
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());

@@ -12,6 +12,9 @@ class DemoStoreProcess {
 public:
     // program: the demo store's executable; dataFolder: where it keeps its state (made when
     // missing); extra: further options (for example "--approve-after", "0").
+    // Unless extra names a "--clock", the store's clock starts at what the test's clock reads
+    // (dispatch::Clock::current()'s wall time when it is virtual, else the virtual clock's start),
+    // so that no test depends on the hour, day or time zone it runs at.
     DemoStoreProcess(std::string program, std::string dataFolder, std::vector<std::string> extra = {});
     ~DemoStoreProcess();
 

@@ -51,7 +51,7 @@ void requireCode(const Call& call, const json& body)
 void startSession(Call& call, std::int64_t accountId)
 {
     std::string token = randomToken();
-    call.db.run("INSERT INTO sessions (token, account_id, created) VALUES (?1, ?2, ?3)", { token, accountId, std::int64_t(std::time(nullptr)) });
+    call.db.run("INSERT INTO sessions (token, account_id, created) VALUES (?1, ?2, ?3)", { token, accountId, std::int64_t(demo::now()) });
     call.response.set_header("Set-Cookie", "SESSION=" + token + "; Path=/; Secure; HttpOnly");
     call.accountId = accountId;
     call.storeId = call.db.queryOne("SELECT store_id FROM accounts WHERE id = ?1", { accountId })->integer(0);
@@ -60,7 +60,7 @@ void startSession(Call& call, std::int64_t accountId)
 // A store waiting for approval for long enough is approved (the demo's reviewer).
 void reviewStore(Call& call)
 {
-    std::int64_t due = std::int64_t(std::time(nullptr)) - call.settings.approveAfterSeconds;
+    std::int64_t due = std::int64_t(demo::now()) - call.settings.approveAfterSeconds;
     call.db.run("UPDATE stores SET approve_status = 'ok', approve_msg = '' WHERE id = ?1 AND approve_status = 'submit' "
                 "AND approve_since > 0 AND approve_since <= ?2",
         { call.storeId, due });
@@ -115,7 +115,7 @@ json storeJson(Call& call)
 json giveRegistrationCoupons(Call& call)
 {
     json given = json::array();
-    std::time_t now = std::time(nullptr);
+    std::time_t now = demo::now();
     for (auto& t : call.db.query("SELECT id, name, full, minus, valid_days, cash_condition FROM coupon_templates WHERE activity_id = 0 ORDER BY id")) {
         std::int64_t end = std::int64_t(now) + t.integer(4) * 86400;
         call.db.run("INSERT INTO coupons (store_id, name, full, minus, start_time, end_time, used, cash_condition, template_id, received) "
@@ -178,7 +178,7 @@ void addAccountRoutes(DemoStore& store)
         if (call.db.queryOne("SELECT 1 FROM accounts WHERE mobile = ?1", { mobile }))
             refuse(Code::Conflict, "该手机号已注册，请直接登录");
         call.db.transaction([&] {
-            call.db.run("INSERT INTO stores (title, updated) VALUES ('', ?1)", { std::int64_t(std::time(nullptr)) });
+            call.db.run("INSERT INTO stores (title, updated) VALUES ('', ?1)", { std::int64_t(demo::now()) });
             std::int64_t storeId = call.db.lastInsertId();
             std::string salt = randomToken();
             call.db.run("INSERT INTO accounts (mobile, name, salt, password_hash, store_id, first_login) VALUES (?1, '', ?2, ?3, ?4, 1)",
@@ -233,7 +233,7 @@ void addAccountRoutes(DemoStore& store)
         call.db.transaction([&] {
             call.db.run("UPDATE stores SET title = ?1, address = ?2, province = ?3, city = ?4, county = ?5, district = ?6, "
                         "recommend_by = ?7, info_complete = 1, updated = ?8 WHERE id = ?9",
-                { name, address, province, city, county, district, recommendBy, std::int64_t(std::time(nullptr)), call.storeId });
+                { name, address, province, city, county, district, recommendBy, std::int64_t(demo::now()), call.storeId });
             if (firstTime)
                 coupons = giveRegistrationCoupons(call);
         });
@@ -242,7 +242,7 @@ void addAccountRoutes(DemoStore& store)
     // The store's name, edited by the script screen.
     store.api("POST", "/api/store/name", Access::Session, [](Call& call) {
         std::string title = requireText(call.body(), "title", 20);
-        call.db.run("UPDATE stores SET title = ?1, updated = ?2 WHERE id = ?3", { title, std::int64_t(std::time(nullptr)), call.storeId });
+        call.db.run("UPDATE stores SET title = ?1, updated = ?2 WHERE id = ?3", { title, std::int64_t(demo::now()), call.storeId });
         return json { { "store", storeJson(call) } };
     });
 
@@ -273,7 +273,7 @@ void addAccountRoutes(DemoStore& store)
         call.db.run("UPDATE stores SET title = ?1, address = ?2, province = ?3, city = ?4, county = ?5, district = ?6, photo = ?7, "
                     "approve_status = 'submit', approve_msg = '', approve_since = ?8, updated = ?8 WHERE id = ?9",
             { name, address, form["province"].get<std::string>(), form["city"].get<std::string>(), form["county"].get<std::string>(),
-                field("district"), path, std::int64_t(std::time(nullptr)), call.storeId });
+                field("district"), path, std::int64_t(demo::now()), call.storeId });
         return json { { "status", "submit" } };
     });
 
@@ -294,14 +294,16 @@ void addAccountRoutes(DemoStore& store)
         if (supplierBound(call.db, call.storeId, supplier->text(0)))
             refuse(Code::Conflict, "您已绑定" + supplier->text(1));
         call.db.run("INSERT INTO store_suppliers (store_id, supplier_code, bound) VALUES (?1, ?2, ?3)",
-            { call.storeId, supplier->text(0), std::int64_t(std::time(nullptr)) });
+            { call.storeId, supplier->text(0), std::int64_t(demo::now()) });
         return json { { "agentCode", supplier->text(0) }, { "agentName", supplier->text(1) } };
     });
 
     store.api("GET", "/api/store/area/([^/]+)/([^/]+)", Access::Session, [](Call& call) {
         std::int64_t level = call.idSegment(1, "地区级别");
         std::int64_t parent = call.segment(2) == "0" ? 0 : call.idSegment(2, "地区");
-        if (level > 3)
+        // Levels 1 to 3 are provinces, cities and counties; the world has no towns (level 4), so
+        // their lists are empty, as a store without towns answers.
+        if (level > 4)
             refuse(Code::NotFound, "地区级别不存在");
         json areas = json::array();
         for (auto& r : call.db.query("SELECT id, level, parent_id, name FROM areas WHERE level = ?1 AND parent_id = ?2 ORDER BY id", { level, parent }))

@@ -90,7 +90,7 @@ void insertLines(Call& call, const json& items)
             if (call.db.queryOne("SELECT COUNT(*) FROM cart_lines WHERE store_id = ?1", { call.storeId })->integer(0) >= 200)
                 refuse(Code::OutOfRange, "购物车已满，请先结算或删除部分商品");
             call.db.run("INSERT INTO cart_lines (store_id, goods_id, activity_id, amount, added) VALUES (?1, ?2, ?3, ?4, ?5)",
-                { call.storeId, goods.id, activityId, amount, std::int64_t(std::time(nullptr)) });
+                { call.storeId, goods.id, activityId, amount, std::int64_t(demo::now()) });
         }
     }
 }

@@ -162,7 +162,7 @@ void setFavourite(const Call& call, bool add)
         if (goods.offSale)
             refuse(Code::Conflict, "该商品已下架");
         call.db.run("INSERT OR IGNORE INTO favourites (store_id, goods_id, activity_id, added) VALUES (?1, ?2, ?3, ?4)",
-            { call.storeId, goods.id, activityId, std::int64_t(std::time(nullptr)) });
+            { call.storeId, goods.id, activityId, std::int64_t(demo::now()) });
     } else {
         call.db.run("DELETE FROM favourites WHERE store_id = ?1 AND goods_id = ?2 AND activity_id = ?3", { call.storeId, goods.id, activityId });
     }

@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <openssl/rand.h>
 
+#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -127,16 +129,77 @@ std::string formatTime(std::time_t time)
     return text;
 }
 
-std::time_t startOfToday()
+namespace {
+
+// Seconds the store's clock is ahead of the system's (behind when negative).
+std::atomic<std::int64_t> clockOffset { 0 };
+
+}
+
+std::time_t now()
 {
-    std::time_t now = std::time(nullptr);
+    return std::time(nullptr) + std::time_t(clockOffset.load(std::memory_order_relaxed));
+}
+
+void setClock(std::time_t moment)
+{
+    clockOffset.store(std::int64_t(moment) - std::int64_t(std::time(nullptr)), std::memory_order_relaxed);
+}
+
+std::optional<std::time_t> parseMoment(const std::string& text)
+{
+    if (!text.empty() && text.front() == '@') {
+        std::int64_t seconds = 0;
+        auto digits = std::string_view(text).substr(1);
+        auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+        if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+            return std::nullopt;
+        return std::time_t(seconds);
+    }
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char separator = 0;
+    int used = 0;
+    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &year, &month, &day, &separator, &hour, &minute, &used);
+    if (fields < 6 || (separator != ' ' && separator != 'T'))
+        return std::nullopt;
+    if (text[std::size_t(used)] == ':') {
+        int more = 0;
+        if (std::sscanf(text.c_str() + used, ":%2d%n", &second, &more) != 1)
+            return std::nullopt;
+        used += more;
+    }
+    if (std::size_t(used) != text.size() || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59
+        || second > 59 || hour < 0 || minute < 0 || second < 0)
+        return std::nullopt;
     std::tm local {};
-    localtime_r(&now, &local);
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    std::time_t moment = std::mktime(&local);
+    // mktime moves a day that does not exist (31 April) into the next month: refuse it.
+    if (moment == std::time_t(-1) || local.tm_mday != day || local.tm_mon != month - 1)
+        return std::nullopt;
+    return moment;
+}
+
+std::time_t startOfDay(std::time_t moment)
+{
+    std::tm local {};
+    localtime_r(&moment, &local);
     local.tm_hour = 0;
     local.tm_min = 0;
     local.tm_sec = 0;
     local.tm_isdst = -1;
     return std::mktime(&local);
+}
+
+std::time_t startOfToday()
+{
+    return startOfDay(now());
 }
 
 int compareVersions(std::string_view a, std::string_view b)

@@ -123,10 +123,22 @@ const json& requireArray(const json& object, const char* key, std::size_t maxCou
 // A number for a reply: whole numbers as integers (so that 5 reads "5", not "5.0").
 json numberJson(double value);
 
+// The store's clock: the time every reply, record and rule of the store reads. It is the
+// system's clock, unless the store was started at another moment (--clock), from which it then
+// runs on in step with the system's clock. (The certificates alone read the system's clock.)
+std::time_t now();
+// Sets the store's clock to read moment now, and to run on from there.
+void setClock(std::time_t moment);
+// A moment as --clock takes it: "yyyy-MM-dd HH:mm[:ss]" (or with a "T" between the day and the
+// time) in the local time zone, or "@" and seconds since 1970-01-01 00:00:00 UTC.
+std::optional<std::time_t> parseMoment(const std::string& text);
+
 // Local time as "yyyy-MM-dd HH:mm:ss", the form of every date in the replies.
 std::string formatTime(std::time_t time);
-// The start of today (local), in seconds.
+// The start of the store's today (local), in seconds.
 std::time_t startOfToday();
+// The start of the local day that moment lies in.
+std::time_t startOfDay(std::time_t moment);
 // Numeric comparison of version texts ("2.10" after "2.9"): <0, 0, >0.
 int compareVersions(std::string_view a, std::string_view b);
 // Texts as the screens count them: UTF-8 code points.

@@ -18,7 +18,7 @@ double balanceOf(Database& db, std::int64_t storeId)
 // Cash-outs are paid after a while (the demo's stand-in for the finance department).
 void processCashOuts(Call& call)
 {
-    std::int64_t due = std::int64_t(std::time(nullptr)) - call.settings.approveAfterSeconds;
+    std::int64_t due = std::int64_t(demo::now()) - call.settings.approveAfterSeconds;
     call.db.run("UPDATE daybook SET status = 'processed' WHERE store_id = ?1 AND type = 'withdrawals' AND status = 'processing' AND created <= ?2",
         { call.storeId, due });
 }
@@ -37,7 +37,7 @@ json couponJson(const Row& r, bool usable)
 std::int64_t countInState(Call& call, int state)
 {
     return call.db.queryOne(std::string("SELECT COUNT(*) FROM coupons WHERE store_id = ?1 AND ") + CouponState + " = ?3",
-                      { call.storeId, std::int64_t(std::time(nullptr)), std::int64_t(state) })
+                      { call.storeId, std::int64_t(demo::now()), std::int64_t(state) })
         ->integer(0);
 }
 
@@ -57,7 +57,7 @@ double amountSegment(const Call& call)
 std::int64_t usableCount(Call& call, double amount)
 {
     return call.db.queryOne("SELECT COUNT(*) FROM coupons WHERE store_id = ?1 AND used = 0 AND start_time <= ?2 AND end_time > ?2 AND full <= ?3",
-                      { call.storeId, std::int64_t(std::time(nullptr)), amount + 1e-6 })
+                      { call.storeId, std::int64_t(demo::now()), amount + 1e-6 })
         ->integer(0);
 }
 
@@ -67,7 +67,7 @@ void addFinanceRoutes(DemoStore& store)
 {
     // The "me" page's figures.
     store.api("GET", "/api/balance/remind", Access::Session, [](Call& call) {
-        std::int64_t now = std::time(nullptr);
+        std::int64_t now = demo::now();
         bool newCash = call.db.queryOne("SELECT 1 FROM daybook WHERE store_id = ?1 AND type = 'return_cash' AND created > ?2", { call.storeId, now - 3 * 86400 })
                            .has_value();
         return json { { "useCash", balanceOf(call.db, call.storeId) }, { "useCouponNum", countInState(call, 0) }, { "cashStatus", newCash },
@@ -105,12 +105,12 @@ void addFinanceRoutes(DemoStore& store)
             refuse(Code::OutOfRange, "提现金额超出可用余额");
         call.db.run("INSERT INTO daybook (store_id, type, money, out_in, status, created, account_type, account_num) "
                     "VALUES (?1, 'withdrawals', ?2, 0, 'processing', ?3, ?4, ?5)",
-            { call.storeId, money, std::int64_t(std::time(nullptr)), std::string(channel == "wx" ? "微信" : "支付宝"), account });
+            { call.storeId, money, std::int64_t(demo::now()), std::string(channel == "wx" ? "微信" : "支付宝"), account });
         return json { { "useCash", balanceOf(call.db, call.storeId) } };
     });
 
     store.api("GET", "/api/coupon/list", Access::Session, [](Call& call) {
-        std::int64_t now = std::time(nullptr);
+        std::int64_t now = demo::now();
         json reply = { { "noUseTotal", countInState(call, 0) }, { "usedTotal", countInState(call, 1) }, { "passTotal", countInState(call, -1) } };
         json coupons = json::array();
         if (auto amountText = call.param("amount")) {
@@ -142,7 +142,7 @@ void addFinanceRoutes(DemoStore& store)
     // The coupons of a promotion activity (the script screen of receiving coupons).
     store.api("GET", "/api/coupon/activity/([^/]+)", Access::Session, [](Call& call) {
         auto activity = requireActivity(call.db, call.idSegment(1, "活动"));
-        std::time_t now = std::time(nullptr);
+        std::time_t now = demo::now();
         json coupons = json::array();
         for (auto& t : call.db.query("SELECT id, name, full, minus, valid_days FROM coupon_templates WHERE activity_id = ?1 ORDER BY id", { activity.id })) {
             bool received = call.db.queryOne("SELECT 1 FROM coupons WHERE store_id = ?1 AND template_id = ?2", { call.storeId, t.integer(0) }).has_value();
@@ -162,7 +162,7 @@ void addFinanceRoutes(DemoStore& store)
             refuse(Code::Conflict, "活动已结束，优惠券已停止发放");
         if (call.db.queryOne("SELECT 1 FROM coupons WHERE store_id = ?1 AND template_id = ?2", { call.storeId, templateId }))
             refuse(Code::Conflict, "您已领取过该优惠券");
-        std::int64_t now = std::time(nullptr);
+        std::int64_t now = demo::now();
         std::int64_t end = now + t->integer(5) * 86400;
         call.db.run("INSERT INTO coupons (store_id, name, full, minus, start_time, end_time, used, cash_condition, template_id, received) "
                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?5)",

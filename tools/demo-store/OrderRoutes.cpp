@@ -325,11 +325,11 @@ void addOrderRoutes(DemoStore& store)
             if (couponId && largest) {
                 coupon = call.db.queryOne("SELECT id, full, cash_condition FROM coupons WHERE id = ?1 AND store_id = ?2 AND used = 0 "
                                           "AND start_time <= ?3 AND end_time > ?3",
-                    { *couponId, call.storeId, std::int64_t(std::time(nullptr)) });
+                    { *couponId, call.storeId, std::int64_t(demo::now()) });
                 if (!coupon || coupon->real(1) > grandTotal + 1e-6)
                     refuse(Code::CouponUnusable, "该优惠券不可用，请重新选择");
             }
-            std::time_t now = std::time(nullptr);
+            std::time_t now = demo::now();
             for (auto& bill : bills) {
                 if (bill.existingId) {
                     billIds[bill.mobileBillId] = bill.existingId;

@@ -74,7 +74,7 @@ std::optional<std::int64_t> billOfToken(Call& call, std::int64_t billId)
     if (!token || token->empty())
         return std::nullopt;
     auto row = call.db.queryOne("SELECT bill_id, created FROM pay_tokens WHERE token = ?1", { *token });
-    if (!row || row->integer(0) != billId || row->integer(1) + TokenLifetime < std::int64_t(std::time(nullptr)))
+    if (!row || row->integer(0) != billId || row->integer(1) + TokenLifetime < std::int64_t(demo::now()))
         return std::nullopt;
     return row->integer(0);
 }
@@ -82,7 +82,7 @@ std::optional<std::int64_t> billOfToken(Call& call, std::int64_t billId)
 void expired(Call& call)
 {
     answerPage(call, 410, "支付链接已失效",
-        R"HTML(<h1>支付链接已失效</h1><div class="card">请关闭本页，在订单中重新点击“去支付”。</div>)HTML");
+        R"HTML(<h1>支付链接已失效</h1><div class="card">请关闭本页，在订单中重新点击“立即支付”。</div>)HTML");
 }
 
 }
@@ -105,7 +105,7 @@ void addPaymentPages(DemoStore& store)
         if (bill->text(0) != "approve" && bill->text(0) != "delivery")
             refuse(Code::Conflict, "该订单不能支付");
         std::string token = randomToken();
-        std::int64_t now = std::time(nullptr);
+        std::int64_t now = demo::now();
         call.db.run("DELETE FROM pay_tokens WHERE created < ?1", { now - TokenLifetime });
         call.db.run("INSERT INTO pay_tokens (token, bill_id, created) VALUES (?1, ?2, ?3)", { token, billId, now });
         return json { { "payUrl", call.baseURL() + "pay/" + std::to_string(billId) + "?token=" + token } };
@@ -115,7 +115,7 @@ void addPaymentPages(DemoStore& store)
         answerPage(call, 200, "支付帮助",
             R"HTML(<h1>支付遇到问题？</h1>
 <div class="card">这是 Cratemill 演示商店的支付页，不会真正扣款。点击“确认支付”后订单即标记为已支付，页面会自动关闭并回到订单。</div>
-<div class="card">若页面提示“支付链接已失效”，请关闭本页，在订单中重新点击“去支付”。</div>
+<div class="card">若页面提示“支付链接已失效”，请关闭本页，在订单中重新点击“立即支付”。</div>
 <a class="help" href="javascript:history.back()">返回支付</a>)HTML");
     });
 

@@ -38,7 +38,7 @@ Activity activityFrom(const Row& r)
 
 bool Activity::current() const
 {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = demo::now();
     return start <= now && now <= end;
 }
 
@@ -223,12 +223,12 @@ void creditCoupon(Database& db, std::int64_t storeId, std::int64_t couponId, std
         return;
     db.run("INSERT INTO daybook (store_id, type, money, out_in, status, created, account_type, account_num, bill_id) "
            "VALUES (?1, 'return_cash', ?2, 1, 'processed', ?3, '优惠券返现', ?4, ?5)",
-        { storeId, coupon->real(0), std::int64_t(std::time(nullptr)), coupon->text(1), billId });
+        { storeId, coupon->real(0), std::int64_t(demo::now()), coupon->text(1), billId });
 }
 
 void reviewBills(Database& db, const Settings& settings, std::int64_t storeId)
 {
-    std::int64_t due = std::int64_t(std::time(nullptr)) - settings.approveAfterSeconds;
+    std::int64_t due = std::int64_t(demo::now()) - settings.approveAfterSeconds;
     auto waiting = db.query("SELECT id, coupon_id FROM bills WHERE store_id = ?1 AND status = 'submit' AND auto_review = 1 AND sale_date <= ?2",
         { storeId, due });
     for (auto& bill : waiting) {

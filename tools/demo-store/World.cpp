@@ -3,7 +3,9 @@
 #include "DemoStore.h"
 #include "Shared.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace demo {
 
@@ -123,8 +125,8 @@ SqlValue optionalText(const json& object, const char* key)
     return nullptr;
 }
 
-// A moment given in the world relative to the first start: "daysAgo" (with an optional
-// "time" of day "HH:MM"), so that the seeded history reads as recent.
+// A moment given in the world as "daysAgo" days before the day that starts at today, at its
+// "time" of day "HH:MM" (10:00 when none is given).
 std::int64_t moment(const json& object, std::time_t today)
 {
     std::int64_t days = integer(object, "daysAgo", 0);
@@ -139,6 +141,35 @@ std::int64_t flag(const json& object, const char* key)
     return object.contains(key) && object.at(key).is_boolean() && object.at(key).get<bool>() ? 1 : 0;
 }
 
+// The seeded history is given in days before the first start and times of day, so that it reads
+// as recent. Placed on today's date, part of it can lie ahead of the first start (an order of
+// "today 09:20" seeded at 01:00). So the whole history moves back, all of it by the same time,
+// until its newest event lies HistoryMargin before the first start: its order and the distances
+// between its events stay as the world has them (an order of this morning becomes one of last
+// night), validity periods keep their lengths, and nothing of it lies in the future.
+constexpr std::int64_t HistoryMargin = 10 * 60;
+
+std::time_t historyAnchor(const json& world, std::time_t today, std::time_t firstStart)
+{
+    std::int64_t newest = std::numeric_limits<std::int64_t>::min();
+    auto consider = [&](const json& list) {
+        for (auto& event : list)
+            newest = std::max(newest, moment(event, today));
+    };
+    for (auto& store : world.at("stores")) {
+        if (store.contains("suppliers"))
+            consider(store.at("suppliers"));
+    }
+    for (auto& history : world.at("history")) {
+        for (const char* kind : { "coupons", "dayBook", "messages", "reminders", "bills" }) {
+            if (history.contains(kind))
+                consider(history.at(kind));
+        }
+    }
+    std::int64_t latestAllowed = std::int64_t(firstStart) - HistoryMargin;
+    return newest > latestAllowed ? std::time_t(std::int64_t(today) - (newest - latestAllowed)) : today;
+}
+
 }
 
 void createSchema(Database& db)
@@ -148,7 +179,8 @@ void createSchema(Database& db)
 
 void seedWorld(Database& db, const json& world)
 {
-    const std::time_t today = startOfToday();
+    // Every seeded moment counts from this anchor: the start of today, or earlier (see above).
+    const std::time_t anchor = historyAnchor(world, startOfToday(), demo::now());
     db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('settings', ?1)", { world.at("settings").dump() });
     db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('home', ?1)", { world.at("home").dump() });
     db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('pages', ?1)", { world.value("pages", json::object()).dump() });
@@ -166,7 +198,7 @@ void seedWorld(Database& db, const json& world)
                "approve_status, approve_msg, approve_since, updated) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, ?12)",
             { id, text(store, "title"), text(store, "province"), text(store, "city"), text(store, "county"),
                 text(store, "district"), text(store, "address"), integer(store, "regionId"), flag(store, "infoComplete"),
-                text(store, "approveStatus"), text(store, "approveMsg"), std::int64_t(today) - 86400 * 30 });
+                text(store, "approveStatus"), text(store, "approveMsg"), std::int64_t(anchor) - 86400 * 30 });
         for (auto& account : store.at("accounts")) {
             std::string salt = randomToken();
             db.run("INSERT INTO accounts (mobile, name, salt, password_hash, store_id, first_login) VALUES (?1, ?2, ?3, ?4, ?5, 0)",
@@ -175,7 +207,7 @@ void seedWorld(Database& db, const json& world)
         if (store.contains("suppliers")) {
             for (auto& bound : store.at("suppliers"))
                 db.run("INSERT INTO store_suppliers (store_id, supplier_code, bound) VALUES (?1, ?2, ?3)",
-                    { id, text(bound, "code"), moment(bound, today) });
+                    { id, text(bound, "code"), moment(bound, anchor) });
         }
         if (store.contains("addresses")) {
             for (auto& a : store.at("addresses"))
@@ -253,7 +285,7 @@ void seedWorld(Database& db, const json& world)
     for (auto& history : world.at("history")) {
         std::int64_t store = integer(history, "store");
         for (auto& c : history.at("coupons")) {
-            std::int64_t start = moment(c, today);
+            std::int64_t start = moment(c, anchor);
             db.run("INSERT INTO coupons (store_id, name, full, minus, start_time, end_time, used, cash_condition, received) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?5)",
                 { store, text(c, "name"), number(c, "full"), number(c, "minus"), start, start + integer(c, "validDays") * 86400,
@@ -262,22 +294,22 @@ void seedWorld(Database& db, const json& world)
         for (auto& d : history.at("dayBook"))
             db.run("INSERT INTO daybook (store_id, type, money, out_in, status, created, account_type, account_num) "
                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                { store, text(d, "type"), number(d, "money"), flag(d, "in"), text(d, "status", "processed"), moment(d, today),
+                { store, text(d, "type"), number(d, "money"), flag(d, "in"), text(d, "status", "processed"), moment(d, anchor),
                     text(d, "accountType"), text(d, "accountNum") });
         for (auto& m : history.at("messages"))
             db.run("INSERT INTO messages (store_id, title, content, created, is_read) VALUES (?1, ?2, ?3, ?4, ?5)",
-                { store, text(m, "title"), text(m, "content"), moment(m, today), flag(m, "read") });
+                { store, text(m, "title"), text(m, "content"), moment(m, anchor), flag(m, "read") });
         for (auto& r : history.at("reminders"))
             db.run("INSERT INTO reminders (store_id, activity_id, title, content, created, is_read) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                { store, integer(r, "activity"), text(r, "title"), text(r, "content"), moment(r, today), flag(r, "read") });
+                { store, integer(r, "activity"), text(r, "title"), text(r, "content"), moment(r, anchor), flag(r, "read") });
         for (auto& f : history.at("favourites"))
             db.run("INSERT INTO favourites (store_id, goods_id, activity_id, added) VALUES (?1, ?2, ?3, ?4)",
-                { store, integer(f, "goods"), integer(f, "activity"), std::int64_t(today) });
+                { store, integer(f, "goods"), integer(f, "activity"), std::int64_t(anchor) });
         for (auto& line : history.at("cart"))
             db.run("INSERT INTO cart_lines (store_id, goods_id, activity_id, amount, added) VALUES (?1, ?2, ?3, ?4, ?5)",
-                { store, integer(line, "goods"), integer(line, "activity"), integer(line, "amount"), std::int64_t(today) });
+                { store, integer(line, "goods"), integer(line, "activity"), integer(line, "amount"), std::int64_t(anchor) });
         for (auto& bill : history.at("bills")) {
-            std::int64_t saleDate = moment(bill, today);
+            std::int64_t saleDate = moment(bill, anchor);
             std::string supplier = text(bill, "supplier");
             auto address = db.queryOne("SELECT contacts, tel, address FROM addresses WHERE store_id = ?1 ORDER BY id LIMIT 1", { store });
             double total = 0;
@@ -308,7 +340,7 @@ void seedWorld(Database& db, const json& world)
             }
         }
     }
-    db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('seeded', ?1)", { formatTime(std::time(nullptr)) });
+    db.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('seeded', ?1)", { formatTime(demo::now()) });
 }
 
 Settings readSettings(Database& db)

@@ -4,11 +4,16 @@
 //
 //   cratemill-demo-store [--port N] [--data FOLDER] [--url-file FILE] [--exit-with-parent]
 //                        [--approve-after SECONDS] [--world FILE] [--pictures FOLDER] [--resources FOLDER]
+//                        [--clock MOMENT]
 //
 // Its state lives in FOLDER (by default "demo-store" in the application's data folder:
 // $CRATEMILL_HOME, else $XDG_DATA_HOME/cratemill, else ~/.local/share/cratemill), seeded on the
 // first start from the world file. Once it listens it prints its address and the file of its
 // certificate authority, and writes both, one a line, into the URL file when one is named.
+//
+// --clock starts the store's clock at another moment than now ("2027-01-01 00:30" in the local
+// time zone, or "@" and seconds since 1970), from which it runs on: the seeded history, new
+// orders, reviews and every date of the replies follow it. Tests use it to run at a given hour.
 
 #include "DemoStore.h"
 
@@ -59,7 +64,8 @@ int usage(const char* message)
 {
     std::fprintf(stderr, "cratemill-demo-store: %s\n"
                          "usage: cratemill-demo-store [--port N] [--data FOLDER] [--url-file FILE] [--exit-with-parent]\n"
-                         "       [--approve-after SECONDS] [--world FILE] [--pictures FOLDER] [--resources FOLDER]\n",
+                         "       [--approve-after SECONDS] [--world FILE] [--pictures FOLDER] [--resources FOLDER]\n"
+                         "       [--clock \"yyyy-MM-dd HH:mm[:ss]\" | @SECONDS]\n",
         message);
     return 2;
 }
@@ -129,7 +135,13 @@ int main(int argc, char** argv)
                 urlFile = value();
             else if (argument == "--approve-after")
                 options.approveAfterSeconds = std::stoll(value());
-            else if (argument == "--exit-with-parent")
+            else if (argument == "--clock") {
+                auto text = value();
+                auto moment = demo::parseMoment(text);
+                if (!moment)
+                    return usage(("--clock takes \"yyyy-MM-dd HH:mm[:ss]\" (local time) or @SECONDS, not " + text).c_str());
+                demo::setClock(*moment);
+            } else if (argument == "--exit-with-parent")
                 exitWithParent = true;
             else
                 return usage(("unknown option " + argument).c_str());
@@ -141,6 +153,9 @@ int main(int argc, char** argv)
         return usage("the port must lie between 0 and 65535");
     if (options.dataFolder.empty())
         options.dataFolder = applicationDataFolder() + "/demo-store";
+    // Folders named relative to the working folder (a relative data folder had no parent to make).
+    for (auto* folder : { &options.dataFolder, &options.worldFile, &options.picturesFolder, &options.resourcesFolder })
+        *folder = fs::absolute(*folder).lexically_normal().string();
     if (exitWithParent) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() == 1)

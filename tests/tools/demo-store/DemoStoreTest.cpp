@@ -1,4 +1,5 @@
 #include "cart/QVShopCarAgentViewModelHelper.h"
+#include "account/QVSelfController.h"
 #include "cart/QVShopCarModels.h"
 #include "catalogue/QVProductInfoViewModel.h"
 #include "core/QVGlobalData.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <regex>
 #include <set>
@@ -537,6 +539,138 @@ TEST_F(DemoStoreTest, AnOrderACashOutACartAndAStoreNameSurviveARestart)
     }
     EXPECT_TRUE(inCart);
     EXPECT_EQ(reply(QVAccountService::shopInfo())["store"]["title"], Value("鲜丰便利店（重启测试）"));
+}
+
+namespace {
+
+// Seconds since 1970 of a reply's local "yyyy-MM-dd HH:mm:ss" (the tests' zone is Asia/Shanghai).
+std::int64_t secondsOf(const Value& text)
+{
+    std::tm local {};
+    std::istringstream in(text.stringValue());
+    in >> std::get_time(&local, "%Y-%m-%d %H:%M:%S");
+    EXPECT_FALSE(in.fail()) << "not a date: " << text.dump();
+    local.tm_isdst = -1;
+    return std::int64_t(std::mktime(&local));
+}
+
+}
+
+// The store started for the first time at any hour: the world's history (given as days ago and
+// times of day) lies before that moment, however early in the day it is, still reads as recent,
+// and an order placed then is the newest. The hours are those of the tests' zone; the last night
+// of a year and the first morning of the next are the day's edges.
+TEST_F(DemoStoreTest, TheSeededHistoryLiesBeforeTheFirstStartAtEveryHourAndANewOrderComesFirst)
+{
+    const char* moments[] = { "2027-01-01 00:30", "2027-01-01 05:00", "2027-01-01 12:00", "2026-12-31 23:30" };
+    int round = 0;
+    for (const char* moment : moments) {
+        SCOPED_TRACE(moment);
+        net::CookieStorage::shared().deleteAllCookies();
+        store = std::make_unique<DemoStoreProcess>(CRATEMILL_DEMO_STORE_PROGRAM, dataFolder->path() + "/demo-store-" + std::to_string(++round),
+            std::vector<std::string> { "--approve-after", "3600", "--clock", moment });
+        ASSERT_TRUE(store->start()) << store->log();
+        pointAtStore();
+        signIn();
+        const std::int64_t start = secondsOf(Value(std::string(moment) + ":00"));
+
+        auto inThePast = [&](const Value& list, const char* member) {
+            ASSERT_FALSE(list.items().empty()) << member;
+            for (auto& entry : list.items())
+                EXPECT_LE(secondsOf(entry[member]), start) << member << " " << entry[member].dump() << " is after the first start";
+        };
+        auto bills = reply(QVOrderService::orderList({ 0, 20 }, true, "all"))["bills"];
+        inThePast(bills, "saleDate");
+        inThePast(reply(QVFinanceService::balanceDetail(true, { 0, 20 }))["dayBook"], "creationDate");
+        inThePast(call("GET", "/api/push/list", Value::dictionary({ { "offset", 0 }, { "limit", 50 } }))["messages"], "createTime");
+        inThePast(reply(QVHomeService::actRemind())["reminds"], "createTime");
+        inThePast(reply(QVAccountService::supplierList())["agents"], "lastUpdateDate");
+        // Coupons: received in the past; the unused ones still valid, the expired ones ended.
+        for (int state : { 0, 1, -1 }) {
+            auto coupons = reply(QVFinanceService::couponType(state, true, Value(), { 0, 100 }))["coupons"];
+            inThePast(coupons, "startTime");
+            for (auto& coupon : coupons.items()) {
+                if (state == 0) {
+                    EXPECT_GT(secondsOf(coupon["endTime"]), start + 86400) << coupon.dump();
+                } else if (state == -1) {
+                    EXPECT_LT(secondsOf(coupon["endTime"]), start) << coupon.dump();
+                }
+            }
+        }
+        // The newest bill is of the last day, and the bills keep the order the world gives them.
+        ASSERT_GE(bills.items().size(), 2u);
+        EXPECT_GT(secondsOf(bills[0]["saleDate"]), start - 86400) << "the history still reads as recent";
+        for (std::size_t i = 1; i < bills.items().size(); ++i) {
+            EXPECT_GE(secondsOf(bills[i - 1]["saleDate"]), secondsOf(bills[i]["saleDate"]));
+            EXPECT_LT(bills[i - 1]["billId"].integerValue(), bills[i]["billId"].integerValue()) << "in the world's order, newest first";
+        }
+
+        // An order placed now comes first, dated now.
+        reply(QVShopCarService::addProduct(Value::array({ Value::dictionary({ { "amount", 2 }, { "activityId", 0 }, { "goodsId", 301 }, { "storeId", 1001 } }) })));
+        std::int64_t line = 0;
+        auto cart = reply(QVShopCarService::shopCarProduct());
+        for (auto& item : cart["goods"].items()) {
+            if (item["goodsId"] == Value(301))
+                line = item["shopCartGoodId"].integerValue();
+        }
+        ASSERT_NE(line, 0);
+        auto main = Value::dictionary({ { "receiveContactor", "王店长" }, { "receiveContactInfo", "13800000000" }, { "receiveAddress", "上海市" },
+            { "mobileBillId", std::string("hour-") + moment }, { "remark", "" }, { "agentCode", "A03" } });
+        auto details = Value::array({ Value::dictionary({ { "goodsId", 301 }, { "amount", 2 }, { "activityId", 0 }, { "storeShoppingCartId", line }, { "isFree", false } }) });
+        auto placed = reply(QVOrderService::commitProductsToService(Value::array({ Value::dictionary({ { "main", main }, { "details", details } }) }), Value()));
+        auto billId = placed["billIds"][std::string("hour-") + moment].integerValue();
+        ASSERT_GT(billId, 0);
+        auto newest = reply(QVOrderService::orderList({ 0, 20 }, true, "all"))["bills"][0];
+        EXPECT_EQ(newest["billId"].integerValue(), billId) << "the new order is listed first";
+        EXPECT_GE(secondsOf(newest["saleDate"]), start);
+        EXPECT_LT(secondsOf(newest["saleDate"]), start + 600) << "the store's clock runs on from the moment it was given";
+        drain();
+        store.reset();
+    }
+}
+
+// What the store says matches what the application shows: the town level of the area picker
+// (the world has no towns), the customer hot-line, the payment button the help page names.
+TEST_F(DemoStoreTest, TheStoreAnswersTheTownLevelAndNamesTheApplicationsHotlineAndButtons)
+{
+    signIn();
+    auto towns = reply(QVCommonService::fetchAreaWithLevel(Value(4), Value(310115)));
+    ASSERT_TRUE(towns["areaList"].isArray()) << towns.dump();
+    EXPECT_TRUE(towns["areaList"].items().empty());
+    auto refused = refusal(QVCommonService::fetchAreaWithLevel(Value(5), Value(1)));
+    EXPECT_EQ(refused.localizedDescription(), "地区级别不存在");
+
+    // The home page's hot-line shortcut dials the number the me page and the alerts show.
+    const std::string appNumber = std::string(QVSelfController::HotLineURL).substr(std::string("telprompt://").size());
+    std::vector<std::string> supportPaths;
+    auto home = reply(QVHomeService::homeData());
+    for (auto& item : home["homeList"].items()) {
+        for (auto& tile : item["content"].items()) {
+            auto path = tile["appPath"].stringValue();
+            if (path.rfind("cratemill://support/", 0) == 0)
+                supportPaths.push_back(path);
+        }
+    }
+    EXPECT_EQ(supportPaths, std::vector<std::string> { "cratemill://support/" + appNumber });
+
+    auto help = fetch(store->baseURL() + "pay/help");
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->body.find("“立即支付”"), std::string::npos) << "the order screens' button";
+    EXPECT_EQ(help->body.find("去支付"), std::string::npos);
+}
+
+// A data folder named relative to the working folder is made there.
+TEST_F(DemoStoreTest, ARelativeDataFolderLiesInTheWorkingFolder)
+{
+    auto previous = fs::current_path();
+    fs::current_path(dataFolder->path());
+    DemoStoreProcess relative(CRATEMILL_DEMO_STORE_PROGRAM, "demo-store-here");
+    bool started = relative.start();
+    fs::current_path(previous);
+    ASSERT_TRUE(started) << relative.log();
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dataFolder->path()) / "demo-store-here/store.sqlite"));
+    EXPECT_EQ(relative.authorityFile().front(), '/') << relative.authorityFile();
+    EXPECT_TRUE(fs::is_regular_file(relative.authorityFile()));
 }
 
 TEST_F(DemoStoreTest, BadRequestsGetAClearRefusalAndTheStoreKeepsServing)
