@@ -3,6 +3,7 @@
 #include "account/QVRegisterMobileController.h"
 #include "account/QVRegisterPasswdController.h"
 #include "account/QVSettingController.h"
+#include "account/QVShopCheckingController.h"
 #include "account/QVShopInfoController.h"
 #include "account/QVShopInfoViewModel.h"
 #include "catalogue/QVSearchController.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/TableView.h"
 #include "home/QVIntroController.h"
 #include "platform/kit/Carousel.h"
+#include "platform/kit/BannerMessage.h"
 #include "platform/kit/IntroPager.h"
 #include "platform/ui/InterfaceRegistry.h"
 #include "platform/ui/NavigationBar.h"
@@ -79,6 +81,29 @@ protected:
     {
         runUntil([&] { settle(); return std::dynamic_pointer_cast<T>(shown()) != nullptr; }, 60);
         return std::dynamic_pointer_cast<T>(shown());
+    }
+
+    // A region chosen as a person does: a tap on the form's region row opens the area picker,
+    // which loads province, city and county from the store; its 完成 takes the first of each,
+    // and the form then asks the store for the county's towns. No banner tells of a failure on
+    // the way (the banners are watched while the replies arrive, before they could slide away).
+    void chooseRegion(const std::shared_ptr<ui::View>& regionRow, const std::shared_ptr<QVAreaPickerView>& picker, const std::string& form)
+    {
+        SCOPED_TRACE(form);
+        std::set<std::string> banners;
+        auto watch = [&] {
+            if (auto banner = kit::BannerMessage::currentBanner())
+                banners.insert(banner->title());
+        };
+        ASSERT_TRUE(regionRow && picker);
+        tap(regionRow);
+        ASSERT_TRUE(runUntil([&] { watch(); return picker->window() && picker->requestCount() == 0; }, 30)) << "the area picker";
+        shot("tour-" + form + "-area-picker");
+        ASSERT_TRUE(reachable(picker->doneBtn()));
+        clickOn(picker->doneBtn());
+        runUntil([&] { watch(); return false; }, 5);
+        EXPECT_TRUE(banners.empty()) << "a banner told of a failure: " << *banners.begin();
+        settle();
     }
 
     // The home page's banner turned by drags, as a person does, until its picture at index is
@@ -210,12 +235,11 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     auto details = waitForScreen<QVShopInfoController>();
     ASSERT_TRUE(details) << demoStore->log();
     visit("store-details");
-    // The area comes from the area picker of its own screen.
-    details->viewModel()->setProvince("上海市");
-    details->viewModel()->setCity("上海市");
-    details->viewModel()->setCounty("浦东新区");
-    details->viewModel()->setTown("张江镇");
-    settle();
+    // The area comes from the area picker of its own screen; the demo world has no towns.
+    chooseRegion(details->regionTaper() ? details->regionTaper()->view() : nullptr, details->areaPickerView(), "store-details");
+    EXPECT_FALSE(details->viewModel()->province().empty());
+    EXPECT_FALSE(details->viewModel()->county().empty());
+    EXPECT_EQ(details->viewModel()->town(), "");
     fillIn(details, "tour-store-details");
     ASSERT_TRUE(reachable(details->doneBtn()));
     tap(details->doneBtn());
@@ -241,6 +265,11 @@ TEST_F(TourOfTheScreensTest, EveryScreenAsAPersonReachesIt)
     ASSERT_TRUE(runUntil([&] { settle(); return findLabel("未审核") != nullptr; }, 60)) << "a store never reviewed" << " " << onScreen();
     tap(settings->settingTableView()->cellForRowAtIndexPath({ 1, 0 }));
     visit("store-check");
+    {
+        auto check = std::dynamic_pointer_cast<QVShopCheckingController>(shown());
+        ASSERT_TRUE(check);
+        chooseRegion(check->areaTaper() ? check->areaTaper()->view() : nullptr, check->areaPickerView(), "store-check");
+    }
     tapBack();
     ASSERT_EQ(shown(), settings);
     tap(settings->quitBtn());
