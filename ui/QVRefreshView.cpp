@@ -149,7 +149,7 @@ void QVRefreshView::contentOffsetDidChange()
         std::weak_ptr<QVRefreshView> weak = std::static_pointer_cast<QVRefreshView>(sharedView());
         animateStandardWithAnimations([weak] {
             if (auto self = weak.lock()) {
-                self->beginRefreshingAction();
+                self->beginRefreshingAction(false);
                 self->layoutChanging();
             }
         });
@@ -265,13 +265,35 @@ void QVRefreshView::adjustInsetTop(double delta)
     m_ignoreOffset = false;
 }
 
-void QVRefreshView::beginRefreshingAction()
+// A refresh asked for in code finds the list wherever it rests: before the inset is raised, it
+// is brought to its top with the area's height open above it, as a pull leaves it. Left where it
+// was, a list scrolled down kept its pinned section headers the raised inset lower, over its
+// rows, and what the refresh brings at the top out of view. The list moves at once, not with the
+// refresh's spring (which would fly its rows and headers in from where they were); a finger on
+// the list keeps it where it is.
+void QVRefreshView::showOpenArea()
+{
+    auto scroll = scrollView();
+    if (!scroll || scroll->isTracking() || scroll->isDragging())
+        return;
+    auto offset = scroll->contentOffset();
+    double top = -(scroll->contentInset().top + m_refreshViewHeight);
+    if (offset.y == top)
+        return;
+    m_ignoreOffset = true;
+    View::performWithoutAnimation([&] { scroll->setContentOffset({ offset.x, top }); });
+    m_ignoreOffset = false;
+}
+
+void QVRefreshView::beginRefreshingAction(bool askedInCode)
 {
     if (m_refreshing)
         return;
     auto self = std::static_pointer_cast<QVRefreshView>(sharedView());
     m_refreshing = true;
     m_closing = false;
+    if (askedInCode)
+        showOpenArea();
     adjustInsetTop(m_refreshViewHeight);
     fnd::NotificationCenter::defaultCenter().postNotificationName(BeginRefreshingNotification, fnd::Value(self));
     if (auto handler = m_refreshHandler)
@@ -286,7 +308,7 @@ void QVRefreshView::beginRefreshing()
     std::weak_ptr<QVRefreshView> weak = std::static_pointer_cast<QVRefreshView>(sharedView());
     animateStandardWithAnimations([weak] {
         if (auto self = weak.lock()) {
-            self->beginRefreshingAction();
+            self->beginRefreshingAction(true);
             self->layoutChanging();
         }
     });

@@ -13,8 +13,9 @@
 // The pull-down refresh view: it lives in a scroll view above the content (subview index 0),
 // covers exactly the area a pull opens, drives its image in from the left as the user pulls,
 // runs the handler when a pull is let go at least refreshViewHeight past the top inset (or on
-// beginRefreshing), keeps the area open (top inset raised by refreshViewHeight) while the
-// refresh runs, and drives the image out to the right once the screen ends the refresh.
+// beginRefreshing, which first brings the list to its top), keeps the area open (top inset
+// raised by refreshViewHeight) while the refresh runs, and drives the image out to the right
+// once the screen ends the refresh.
 //
 // States: idle -> refreshing (handler, begin notification) -> closing (0.3 s after
 // endRefreshing, animated) -> idle (end notification). Disabling it, a keyboard showing, or a
@@ -46,7 +47,8 @@ public:
     static void animateStandardWithAnimations(const std::function<void()>& animations,
         std::function<void(bool finished)> completion = {});
 
-    // Starts a refresh from code, as if the user had pulled; nothing while one is triggered or runs.
+    // Starts a refresh from code, as if the user had pulled: the list goes to its top with the area
+    // open above it (unless a finger is on it); nothing while one is triggered or runs.
     void beginRefreshing();
     // Ends the running refresh 0.3 s later; nothing when none runs or an end is already on its way.
     void endRefreshing();
@@ -102,7 +104,9 @@ private:
     void growContentView();
     double visibleRatio(double& visible) const;
     void setImageX(double);
-    void beginRefreshingAction();
+    // From a pull let go, or asked for in code (then the list is brought to its top).
+    void beginRefreshingAction(bool askedInCode);
+    void showOpenArea();
     void endRefreshingAction();
     void endRefreshingCompletion();
     void resetDefaultState();

@@ -19,6 +19,58 @@ guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v
 // Pango reads an alpha of 0 as "not set" (opaque); the faintest alpha it has stands in.
 guint16 alphaChannel(double v) { return std::max<guint16>(1, channel(v)); }
 
+// GLib and Pango take text as valid UTF-8 without NUL bytes and are not safe on anything else
+// (pango_get_log_attrs did not return on a long text that ends in a cut-off sequence). Text is
+// made valid the way g_utf8_make_valid makes it: each byte that begins no valid sequence (a NUL,
+// a lone continuation byte, the lead of a cut-off, overlong or surrogate sequence) becomes
+// U+FFFD. The offsets of the replaced bytes go to `replaced` (ascending); answers whether any
+// was, and then the valid text is in `repaired`.
+bool repairUtf8(std::string_view text, std::string& repaired, std::vector<std::size_t>& replaced)
+{
+    static constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+    std::size_t at = 0;
+    const gchar* end = nullptr;
+    while (!g_utf8_validate_len(text.data() + at, text.size() - at, &end)) {
+        std::size_t bad = static_cast<std::size_t>(end - text.data());
+        if (replaced.empty())
+            repaired.reserve(text.size() + 16);
+        repaired.append(text.substr(at, bad - at));
+        repaired.append(replacementCharacter);
+        replaced.push_back(bad);
+        at = bad + 1;
+    }
+    if (replaced.empty())
+        return false;
+    repaired.append(text.substr(at));
+    return true;
+}
+
+// A replaced byte stands for three in the laid-out text. The laid-out index of a byte index of
+// the caller's text:
+std::size_t laidOutIndex(const std::vector<std::size_t>& replaced, std::size_t index)
+{
+    auto before = std::lower_bound(replaced.begin(), replaced.end(), index) - replaced.begin();
+    return index + 2 * static_cast<std::size_t>(before);
+}
+
+// and the byte index of the caller's text at a character boundary of the laid-out text (the
+// replaced byte i begins at replaced[i] + 2 i there).
+std::size_t callerIndex(const std::vector<std::size_t>& replaced, std::size_t index)
+{
+    std::size_t before = 0, after = replaced.size();
+    while (before < after) {
+        std::size_t mid = before + (after - before) / 2;
+        if (replaced[mid] + 2 * mid < index)
+            before = mid + 1;
+        else
+            after = mid;
+    }
+    // Inside a replacement character (never a boundary): after its byte.
+    if (before > 0 && index < replaced[before - 1] + 2 * (before - 1) + 3)
+        return replaced[before - 1] + 1;
+    return index - 2 * before;
+}
+
 void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::size_t end)
 {
     attr->start_index = static_cast<guint>(start);
@@ -26,7 +78,7 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
     pango_attr_list_insert(list, attr);
 }
 
-PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptions& options)
+PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptions& options, const std::vector<std::size_t>& replaced)
 {
     PangoAttrList* list = pango_attr_list_new();
     TextAttributes defaults;
@@ -34,7 +86,7 @@ PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptio
     defaults.color = options.color;
     for (auto& run : text.runs()) {
         TextAttributes a = defaults.mergedWith(run.attributes);
-        std::size_t s = run.start, e = run.start + run.length;
+        std::size_t s = laidOutIndex(replaced, run.start), e = laidOutIndex(replaced, run.start + run.length);
         PangoFontDescription* desc = detail::newFontDescription(*a.font);
         insert(list, pango_attr_font_desc_new(desc), s, e);
         pango_font_description_free(desc);
@@ -168,6 +220,7 @@ TextLayout::TextLayout(TextLayout&& o) noexcept
     , m_lineCount(o.m_lineCount)
     , m_truncated(o.m_truncated)
     , m_clipHeight(o.m_clipHeight)
+    , m_replaced(std::move(o.m_replaced))
 {
 }
 
@@ -182,6 +235,7 @@ TextLayout& TextLayout::operator=(TextLayout&& o) noexcept
         m_lineCount = o.m_lineCount;
         m_truncated = o.m_truncated;
         m_clipHeight = o.m_clipHeight;
+        m_replaced = std::move(o.m_replaced);
     }
     return *this;
 }
@@ -208,17 +262,24 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     }
     pango_layout_set_auto_dir(m_layout, FALSE);
 
+    // Only what can be laid out is read, and four bytes more (the longest UTF-8 sequence), so that
+    // every sequence that begins within it is judged whole.
     const std::string& whole = text.string();
-    const std::size_t limit = prefixLength(whole, maxLaidOutBytes);
+    const std::size_t read = std::min(whole.size(), maxLaidOutBytes + 4);
+    std::string repaired;
+    std::string_view valid(whole.data(), read);
+    if (repairUtf8(valid, repaired, m_replaced))
+        valid = repaired;
+    const std::size_t limit = prefixLength(valid, maxLaidOutBytes);
     const bool boundedLines = options.maxLines > 0 || (std::isfinite(options.maxHeight) && options.maxHeight > 0);
-    std::size_t length = boundedLines ? prefixLength(whole, std::min(limit, firstPrefixBytes)) : limit;
+    std::size_t length = boundedLines ? prefixLength(valid, std::min(limit, firstPrefixBytes)) : limit;
 
-    PangoAttrList* attrs = attributesFor(text, options);
+    PangoAttrList* attrs = attributesFor(text, options, m_replaced);
     std::vector<LineBox> boxes;
     int total = 0;
     int keep = 0;
     for (;;) {
-        std::string_view shown(whole.data(), length);
+        std::string_view shown(valid.data(), length);
         if (hasWidth) {
             bool byCharacter = style.lineBreakMode == LineBreakMode::CharWrap || hasUnbreakableRun(shown);
             pango_layout_set_wrap(m_layout, byCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
@@ -247,16 +308,16 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
         // can no longer move a break among them.
         if (length >= limit || total > keep + 1)
             break;
-        length = prefixLength(whole, std::min(limit, length * 4));
+        length = prefixLength(valid, std::min(limit, length * 4));
     }
-    if (length < whole.size())
+    if (length < valid.size() || read < whole.size())
         m_truncated = true;
 
     if (keep < total) {
         m_truncated = true;
         if (hasWidth && isTruncating(style.lineBreakMode)) {
             PangoLayoutLine* last = pango_layout_get_line_readonly(m_layout, keep - 1);
-            std::string joined = joinParagraphs(whole.substr(0, length), static_cast<std::size_t>(last->start_index));
+            std::string joined = joinParagraphs(std::string(valid.substr(0, length)), static_cast<std::size_t>(last->start_index));
             pango_layout_set_text(m_layout, joined.data(), static_cast<int>(joined.size()));
             pango_layout_set_attributes(m_layout, attrs);
             pango_layout_set_ellipsize(m_layout,
@@ -299,7 +360,7 @@ Rect TextLayout::caretRect(std::size_t index) const
 {
     if (!m_layout)
         return {};
-    int at = static_cast<int>(std::min(index, m_textLength));
+    int at = static_cast<int>(laidOutIndex(m_replaced, std::min(index, m_textLength)));
     // The text of a truncated layout may have been joined: stay inside what it holds.
     at = std::min(at, static_cast<int>(std::strlen(pango_layout_get_text(m_layout))));
     PangoRectangle strong;
@@ -317,7 +378,7 @@ std::size_t TextLayout::indexAtPoint(Point p) const
     const char* at = text + index;
     for (; trailing > 0 && *at; --trailing)
         at = g_utf8_next_char(at);
-    return static_cast<std::size_t>(at - text);
+    return callerIndex(m_replaced, static_cast<std::size_t>(at - text));
 }
 
 void TextLayout::drawInCairo(cairo_t* cr, Point origin) const

@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 #include <string>
+#include <vector>
 
 typedef struct _PangoLayout PangoLayout;
 
@@ -33,7 +34,9 @@ struct TextLayoutOptions {
 // the space the drawing takes. Positions are in points from the layout's top-left corner;
 // the layout is independent of the scale it is drawn at. At most the first 16 KiB of a text are
 // laid out (the rest is cut and the layout reads as truncated), and a layout of limited lines or
-// height lays out little more of the text than those lines show.
+// height lays out little more of the text than those lines show. Text that is not valid UTF-8
+// is laid out with U+FFFD for each byte that begins no valid sequence (a NUL byte included);
+// byte indices (attribute runs, caretRect, indexAtPoint) stay those of the text given.
 class TextLayout {
 public:
     TextLayout(const AttributedString&, const TextLayoutOptions& = {});
@@ -79,6 +82,8 @@ private:
     bool m_truncated { false };
     // Set when lines beyond the shown ones must be cut away while drawing.
     double m_clipHeight { -1 };
+    // Offsets in the given text of the bytes laid out as U+FFFD (ascending; empty for valid text).
+    std::vector<std::size_t> m_replaced;
 };
 
 }

@@ -85,6 +85,7 @@ void ScrollView::setContentInset(const gfx::EdgeInsets& inset)
     auto keep = sharedView();
     m_contentInset.set(inset);
     offsetDidMeetNewInset();
+    contentInsetDidChange();
 }
 
 void ScrollView::offsetDidMeetNewInset()

@@ -96,6 +96,8 @@ protected:
 
     // After every change of the content offset or of the bounds size, before didScroll is sent.
     virtual void contentOffsetDidChange() { }
+    // After every change of the content inset (and of the offset it brought into range).
+    virtual void contentInsetDidChange() { }
     // Sends the delegate's didScroll; subclasses with richer delegates keep it.
     virtual void sendDidScroll();
 

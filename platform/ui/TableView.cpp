@@ -490,6 +490,8 @@ void TableView::removeDisplayedSupplementaries()
 
 void TableView::contentOffsetDidChange() { tile(); }
 
+void TableView::contentInsetDidChange() { tile(); }
+
 void TableView::layoutSubviews()
 {
     ScrollView::layoutSubviews();

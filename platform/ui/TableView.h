@@ -37,10 +37,11 @@ struct TableViewUpdate {
 // A vertical list of sections of rows. It asks its data source for counts and cells and its
 // delegate for heights and header and footer views, and builds cells only for the rows in
 // view: scrolling hands cells that leave the view back to a reuse pool by identifier, where
-// dequeue finds them. In the plain style section headers stay pinned at the top while their
-// section is in view. Row updates inside beginUpdates/endUpdates use the index paths before
-// the batch for deletions and after it for insertions; a batch that does not agree with the
-// data source's new counts is applied as a full reload.
+// dequeue finds them. In the plain style section headers stay pinned below the top inset (and
+// follow it when it changes) while their section is in view. Row updates inside
+// beginUpdates/endUpdates use the index paths before the batch for deletions and after it for
+// insertions; a batch that does not agree with the data source's new counts is applied as a
+// full reload.
 class TableView : public ScrollView {
 public:
     static constexpr double DefaultRowHeight = 44;
@@ -170,6 +171,8 @@ protected:
     friend class View;
     void didCreate() override;
     void contentOffsetDidChange() override;
+    // Pinned headers follow the top inset.
+    void contentInsetDidChange() override;
 
 private:
     struct Section {

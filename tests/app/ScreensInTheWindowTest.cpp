@@ -13,6 +13,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
 #include "tests/app/AppWindowFixture.h"
+#include "ui/QVMainRouter.h"
+#include "ui/QVRefreshView.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,127 @@ TEST_F(ScreensInTheWindowTest, TheMePageAndTheBalanceAfterACashOut)
     auto tableRect = table->convertRectToView(table->bounds(), nullptr);
     EXPECT_LE(headerRect.maxY(), rowRect.minY() + 0.5) << "the header lies over the first row";
     EXPECT_NEAR(headerRect.minY(), tableRect.minY(), 0.5) << "a band between the panel and the header";
+}
+
+namespace {
+
+// The pull-down refresh views of lists that lie in the window, front to back.
+void collectRefreshViews(const std::shared_ptr<ui::View>& view, const ui::Window& window, std::vector<std::shared_ptr<QVRefreshView>>& found)
+{
+    if (view->isHidden() || view->alpha() < 0.01)
+        return;
+    if (auto refresh = std::dynamic_pointer_cast<QVRefreshView>(view)) {
+        auto list = refresh->scrollView();
+        if (list && !list->convertRectToView(list->bounds(), nullptr).intersection(window.bounds()).isEmpty())
+            found.push_back(refresh);
+        return;
+    }
+    for (auto& sub : view->subviews())
+        collectRefreshViews(sub, window, found);
+}
+
+}
+
+// Every list whose screen begins a refresh in code (on opening, after a cash-out, an
+// invitation, a brand chosen, a reload), scrolled down as far as it goes when the refresh
+// begins: the list shows its top at once below the open area, its section headers where their
+// sections begin (not pinned lower, over the rows), and rests at its top once the refresh ends.
+TEST_F(ScreensInTheWindowTest, ListsRefreshedInCodeShowTheirTop)
+{
+    // Lists longer than the window, so that each can rest scrolled down.
+    auto ok = [](const std::string& fields) { return LoopbackServer::Reply::json(R"({"data":{"code":200,)" + fields + "}}"); };
+    std::string bills, coupons, agents, acts, entries;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string n = std::to_string(i), next = i > 1 ? "," : "";
+        bills += next + R"({"billId":)" + n + R"(,"agentName":"东方食品批发","code":"DD2016050)" + n + R"(","total":)" + n
+            + R"(,"saleDate":"2016-05-01 10:00:00","status":"finish","payStatus":"success"})";
+        coupons += next + R"({"couponId":)" + n + R"(,"useStatus":0,"couponName":"满100减)" + n + R"(","full":100,"minus":)" + n
+            + R"(,"startTime":"2016-05-01 00:00:00","endTime":"2030-06-01 00:00:00"})";
+        agents += next + R"({"agentCode":"A)" + n + R"(","agentName":"供应商)" + n + R"(","title":"供应商)" + n
+            + R"(","lastUpdateDate":"2016-05-01 10:00:00","bind":true})";
+        acts += next + R"({"activityId":)" + n + R"(,"title":"活动)" + n
+            + R"(","agentName":"东方食品批发","agentBind":true,"endDate":"2030-06-01 00:00:00"})";
+        entries += next + R"({"type":"return_cash","money":)" + n + R"(,"outIn":1,"creationDate":"2016-04-01 08:00:00"})";
+    }
+    for (auto key : { "all", "waitCheck", "checked", "finish" })
+        server->route("GET", "/api/bill/main/list/" + std::string(key), ok(R"("total":12,"bills":[)" + bills + "]"));
+    server->route("GET", "/api/coupon/list", ok(R"("total":12,"coupons":[)" + coupons + "]"));
+    server->route("GET", "/api/store/agents", ok(R"("agents":[)" + agents + "]"));
+    server->route("GET", "/api/promotion/act/activities", ok(R"("acts":[)" + acts + "]"));
+    server->route("GET", "/api/balance/daybook", ok(R"("total":12,"limitMoney":50,"useCash":115.5,"dayBook":[)" + entries + "]"));
+    launchSignedIn();
+    auto check = [&](const std::string& screen, bool scrolls = true) {
+        SCOPED_TRACE(screen);
+        std::vector<std::shared_ptr<QVRefreshView>> refreshes;
+        collectRefreshViews(shown()->view(), *window(), refreshes);
+        ASSERT_FALSE(refreshes.empty()) << "no pull-down refresh on " << screen;
+        for (auto& refresh : refreshes) {
+            auto list = refresh->scrollView();
+            ASSERT_TRUE(runUntil([&] { settle(); return !refresh->triggered(); }, 60)) << "the first load never ends";
+            const double restTop = list->contentInset().top;
+            const double height = refresh->refreshViewHeight();
+            auto table = std::dynamic_pointer_cast<ui::TableView>(list);
+            auto expectHeadersInPlace = [&](const char* when) {
+                if (!table)
+                    return;
+                for (std::ptrdiff_t section = 0; section < table->numberOfSections(); ++section) {
+                    if (auto header = table->headerViewForSection(section)) {
+                        EXPECT_NEAR(header->frame().minY(), table->rectForHeaderInSection(section).minY(), 0.5)
+                            << when << ": the header of section " << section << " lies lower, over its rows";
+                    }
+                }
+            };
+            list->setContentOffset({ list->contentOffset().x, list->maximumContentOffset().y });
+            settle();
+            if (scrolls) {
+                EXPECT_GT(list->contentOffset().y + restTop, 100) << "the list rests scrolled down";
+            }
+
+            refresh->beginRefreshing();
+            window()->layoutIfNeeded();
+            EXPECT_TRUE(refresh->isRefreshing());
+            EXPECT_EQ(list->contentInset().top, restTop + height);
+            EXPECT_EQ(list->contentOffset().y, -(restTop + height)) << "the top of the list right below the open area";
+            expectHeadersInPlace("refreshing");
+            advance(QVRefreshView::EndDelay);
+            shot("refreshing-in-code-" + screen);
+
+            ASSERT_TRUE(runUntil([&] { settle(); return !refresh->triggered(); }, 60)) << "the refresh never ends";
+            EXPECT_EQ(list->contentInset().top, restTop);
+            EXPECT_EQ(list->contentOffset().y, -restTop) << "the list rests at its top";
+            expectHeadersInPlace("at rest");
+        }
+    };
+
+    // The home page fits the window: its list begins the refresh at its top.
+    check("home", false);
+    tapText("常购商品");
+    check("favorites");
+    tapBack();
+    tapText("我的订单");
+    check("orders");
+    tapBack();
+    tapText("我的余额");
+    check("balance");
+    tapBack();
+    auto promotions = QVMainRouter::initVCWithIdentifier("QVPromoteHomeController", "PromoteSales");
+    ASSERT_TRUE(promotions);
+    // Opened only through a route (no tab, cell or button leads to it); it has no bar of its own.
+    shownNavigation()->pushViewController(promotions, false);
+    settle();
+    check("promotions");
+    shownNavigation()->popViewController(false);
+    settle();
+
+    tapTab(3);
+    tapText("我的供应商");
+    check("suppliers");
+    tapBack();
+    // The coupons' pages (the order's coupon chooser, the same list, keeps its pull-down only
+    // for its first load).
+    tapText("优惠券");
+    check("coupons");
+    tapBack();
 }
 
 // Banners show below the bars: deleting with nothing chosen in the cart's edit mode says so

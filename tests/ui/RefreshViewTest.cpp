@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,125 @@ TEST_F(RefreshViewTest, BeginRefreshingFromCodeRunsOnceUntilTheCycleEnds)
     advance(1);
     EXPECT_EQ(posted.size(), 2u);
     EXPECT_EQ(insetTop(), 0);
+}
+
+// A refresh begun in code leaves the list as a pull does: at its top with the area open above
+// it, wherever the list was scrolled to; its end closes the area over the top of the list.
+TEST_F(RefreshViewTest, ARefreshBegunInCodeOpensTheAreaAboveTheTopOfTheList)
+{
+    struct Case {
+        const char* what;
+        double insetTop;
+        double offset;
+    };
+    const Case cases[] = {
+        { "at the top", 0, 0 },
+        { "scrolled", 0, 600 },
+        { "scrolled to the end", 0, 2000 - 667 },
+        { "below a bar, at the top", 64, -64 },
+        { "below a bar, scrolled", 64, 300 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->setContentInset({ c.insetTop, 0, 0, 0 });
+        scroll->setContentOffset({ 0, c.offset });
+        refresh->beginRefreshing();
+        ASSERT_TRUE(refresh->isRefreshing());
+        EXPECT_EQ(insetTop(), c.insetTop + 66);
+        EXPECT_EQ(scroll->contentOffset().y, -(c.insetTop + 66)) << "the list at its top below the open area";
+        EXPECT_EQ(refresh->frame(), gfx::Rect(0, -66, 375, 66));
+        EXPECT_TRUE(image->isAnimating());
+        advance(1);
+        EXPECT_EQ(scroll->contentOffset().y, -(c.insetTop + 66)) << "and it stays there";
+        refresh->endRefreshing();
+        advance(1);
+        dispatch::RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(refresh->isRefreshing());
+        EXPECT_EQ(insetTop(), c.insetTop);
+        EXPECT_EQ(scroll->contentOffset().y, -c.insetTop) << "closed over the top of the list";
+    }
+    EXPECT_EQ(handled.size(), std::size(cases));
+}
+
+namespace {
+
+// A plain list of one titled section: its header stays pinned below the top inset.
+class TitledList final : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::ptrdiff_t numberOfRowsInSection(ui::TableView&, std::ptrdiff_t) override { return 40; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCellWithIdentifier("row", path);
+        cell->textLabel()->setText("记录 " + std::to_string(path.row + 1));
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(ui::TableView&, std::ptrdiff_t) override { return "最近交易记录"; }
+};
+
+}
+
+// A list scrolled down that begins a refresh in code (as a screen does when something it shows
+// changed elsewhere) shows its section header right above its first row, below the open area.
+TEST_F(RefreshViewTest, AScrolledListRefreshedInCodeShowsItsHeaderAboveTheFirstRow)
+{
+    auto table = ui::TableView::create({ 0, 0, 375, 667 });
+    table->registerClassForCellReuseIdentifier(
+        [](const std::string& id) { return ui::TableViewCell::create(ui::TableViewCellStyle::Default, id); }, "row");
+    auto list = std::make_shared<TitledList>();
+    table->setDataSource(list);
+    table->setDelegate(list);
+    window->setRootView(table);
+    table->reloadData();
+    auto pull = QVRefreshView::refreshViewWithScrollView(table);
+    pull->setImageView(ui::ImageView::create(gfx::Image::named("Pull_Loading")));
+    table->layoutIfNeeded();
+    table->setContentOffset({ 0, 500 });
+    table->layoutIfNeeded();
+
+    pull->beginRefreshing();
+    table->reloadData(); // the refreshed rows arrive
+    advance(QVRefreshView::EndDelay);
+    table->layoutIfNeeded();
+    auto shot = renderScreenshot(*window, "QVRefreshView-scrolled-list-refreshed-in-code");
+    ASSERT_TRUE(shot);
+    auto header = table->headerViewForSection(0);
+    auto first = table->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(first) << "the first row is in view";
+    auto headerRect = header->convertRectToView(header->bounds(), nullptr);
+    auto firstRect = first->convertRectToView(first->bounds(), nullptr);
+    EXPECT_EQ(headerRect.minY(), pull->refreshViewHeight()) << "right below the open area";
+    EXPECT_EQ(headerRect.maxY(), firstRect.minY()) << "right above the first row";
+    // And drawn there while the area opens: the header's band, not a row or the open area.
+    auto band = pixelAt(shot, 5, headerRect.midY());
+    EXPECT_FALSE(band.isClose(pixelAt(shot, 5, firstRect.midY()), 0.01));
+    EXPECT_FALSE(band.isClose(pixelAt(shot, 5, 30), 0.01));
+
+    pull->endRefreshing();
+    advance(1);
+    dispatch::RunLoop::main().runUntilIdle();
+    table->layoutIfNeeded();
+    header = table->headerViewForSection(0);
+    first = table->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(header->convertRectToView(header->bounds(), nullptr).minY(), 0);
+    EXPECT_EQ(first->convertRectToView(first->bounds(), nullptr).minY(), header->frame().height());
+
+    // Scrolled down again while a refresh runs: once it ends the header is pinned at the top
+    // again, not the closed area's height lower.
+    pull->beginRefreshing();
+    table->setContentOffset({ 0, 500 });
+    pull->endRefreshing();
+    advance(1);
+    dispatch::RunLoop::main().runUntilIdle();
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->contentInset().top, 0);
+    ASSERT_EQ(table->contentOffset().y, 500);
+    header = table->headerViewForSection(0);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->convertRectToView(header->bounds(), nullptr).minY(), 0);
+    window->setRootView(scroll);
 }
 
 TEST_F(RefreshViewTest, AKeyboardResetsARunningRefreshWithoutNotice)

@@ -342,3 +342,94 @@ TEST(TextLayout, AttributedRunsKeepTheirOwnLook)
     EXPECT_EQ(chinese.runs()[0].start, 0u) << "ranges widen to whole characters";
     EXPECT_EQ(chinese.runs()[0].length, 3u);
 }
+
+// Text that is not valid UTF-8 (read from a file, a file name, a script, or cut by the platform
+// itself) is laid out as GLib makes it valid: U+FFFD for each byte that begins no valid
+// sequence. A long text wrapped at a width that ended in a cut-off sequence once never returned
+// (pango_get_log_attrs, on the check for unbreakable runs).
+TEST(TextLayout, InvalidUtf8IsLaidOutWithReplacementCharacters)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string valid;
+    };
+    const Case cases[] = {
+        { "a cut-off two-byte sequence", "\xC3", fffd },
+        { "a three-byte lead alone", "\xE2", fffd },
+        { "a three-byte sequence cut after two", "\xE2\x80", fffd + fffd },
+        { "a four-byte lead alone", "\xF0", fffd },
+        { "a four-byte sequence cut after three", "\xF0\x9F\x98", fffd + fffd + fffd },
+        { "a lone continuation byte", "\x80", fffd },
+        { "an overlong '/'", "\xC0\xAF", fffd + fffd },
+        { "a surrogate", "\xED\xA0\x80", fffd + fffd + fffd },
+        { "a NUL byte", std::string(1, '\0'), fffd },
+    };
+    const Font font = Font::systemFontOfSize(15);
+    const std::string run(257, 'a');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // At the end of a run of more than 256 characters, wrapped at 100 points.
+        TextLayout cut(run + c.bytes, options(100));
+        TextLayout repaired(run + c.valid, options(100));
+        EXPECT_GT(cut.lineCount(), 3);
+        EXPECT_EQ(cut.lineCount(), repaired.lineCount());
+        EXPECT_EQ(cut.exactSize(), repaired.exactSize());
+        EXPECT_FALSE(cut.isTruncated());
+        EXPECT_EQ(TextLayout::measure(run + c.bytes, font, 100), TextLayout::measure(run + c.valid, font, 100));
+        EXPECT_EQ(TextLayout::measure(run + c.bytes, font, 100, 2), TextLayout::measure(run + c.valid, font, 100, 2));
+        EXPECT_EQ(inkedBox(TextLayout(run + c.bytes, options(100, 2, LineBreakMode::TruncateTail))),
+            inkedBox(TextLayout(run + c.valid, options(100, 2, LineBreakMode::TruncateTail))));
+
+        // Inside a short text, drawn as the replacement characters; byte indices stay those of
+        // the text given: the caret before "cd" and a tap on it, and the end.
+        const std::string text = "ab" + c.bytes + "cd", valid = "ab" + c.valid + "cd";
+        TextLayout shortCut(text, options(0)), shortRepaired(valid, options(0));
+        EXPECT_EQ(shortCut.exactSize(), shortRepaired.exactSize());
+        EXPECT_EQ(inkedBox(shortCut), inkedBox(shortRepaired));
+        const std::size_t cd = 2 + c.bytes.size(), validCd = 2 + c.valid.size();
+        EXPECT_EQ(shortCut.caretRect(cd), shortRepaired.caretRect(validCd));
+        EXPECT_EQ(shortCut.caretRect(text.size()), shortRepaired.caretRect(valid.size()));
+        auto beforeCd = shortRepaired.caretRect(validCd);
+        EXPECT_EQ(shortCut.indexAtPoint({ beforeCd.minX() + 0.5, 5 }), cd);
+        EXPECT_EQ(shortCut.indexAtPoint({ 1000, 5 }), text.size());
+        // The first replacement character is a boundary that lands on its byte.
+        auto afterB = shortRepaired.caretRect(2);
+        EXPECT_EQ(shortCut.indexAtPoint({ afterB.minX() + 0.5, 5 }), 2u);
+    }
+
+    // A megabyte of lone continuation bytes: at most 16 KiB of the valid text are laid out.
+    const std::string continuations(1 << 20, '\x80');
+    std::string replacements;
+    while (replacements.size() + fffd.size() <= 16 * 1024)
+        replacements += fffd;
+    TextLayout many(continuations, options(200));
+    EXPECT_TRUE(many.isTruncated());
+    EXPECT_EQ(many.size(), TextLayout(replacements, options(200)).size());
+}
+
+// Attribute runs after a replaced byte keep covering their own characters.
+TEST(TextLayout, RunsAfterAnInvalidByteKeepTheirCharacters)
+{
+    TextAttributes red;
+    red.color = Color(1, 0, 0);
+    TextAttributes big;
+    big.font = Font::systemFontOfSize(30);
+    auto draw = [&](const std::string& middle) {
+        AttributedString text;
+        text.append("ab" + middle);
+        text.append("CD", red);
+        text.append("ef", big);
+        TextLayoutOptions o;
+        o.font = Font::systemFontOfSize(15);
+        auto canvas = Canvas::create({ 300, 60 }, 1);
+        {
+            Painter p = canvas->painter();
+            p.drawText(TextLayout(text, o), { 0, 0 });
+        }
+        return canvas->pngData();
+    };
+    EXPECT_EQ(draw("\xE2\x80"), draw("\xEF\xBF\xBD\xEF\xBF\xBD"));
+    EXPECT_EQ(draw(std::string("\xC3") + "\x80\x80"), draw("\xC3\x80\xEF\xBF\xBD"));
+}

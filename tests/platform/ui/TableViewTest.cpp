@@ -278,6 +278,27 @@ TEST_F(TableViewTest, PlainHeadersStayPinnedUntilTheNextSectionPushesThemOff)
     EXPECT_DOUBLE_EQ(table->contentOffset().y, 902);
 }
 
+// A pinned header follows the top inset as it changes (a bar, a pull-down area opening and
+// closing) while the list rests scrolled, not only once the list moves.
+TEST_F(TableViewTest, PinnedHeadersFollowTheTopInset)
+{
+    model->sections = { rows(20, "a") };
+    model->headers = { "A" };
+    auto table = makeTable();
+    table->setContentOffset({ 0, 300 });
+    ASSERT_DOUBLE_EQ(table->headerViewForSection(0)->frame().y(), 300);
+    struct Step {
+        double insetTop;
+        double headerY;
+    };
+    for (auto step : { Step { 66, 366 }, Step { 0, 300 }, Step { 64, 364 }, Step { 130, 430 }, Step { 64, 364 } }) {
+        SCOPED_TRACE(step.insetTop);
+        table->setContentInset({ step.insetTop, 0, 0, 0 });
+        ASSERT_DOUBLE_EQ(table->contentOffset().y, 300) << "the list rests where it was";
+        EXPECT_DOUBLE_EQ(table->headerViewForSection(0)->frame().y(), step.headerY);
+    }
+}
+
 TEST_F(TableViewTest, UnregisteredIdentifierGivesNullAndTheTableShowsAnEmptyCell)
 {
     model->sections = { { "a" } };
