@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace ui {
+
+// The keyboard a text input asks for (TextField::setKeyboardType).
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
+
+// What each keyboard can type, as the phone's own keyboards do: the number pad digits only; the
+// decimal pad digits and the decimal separator ("." in the zh-Hans-CN locale the platform runs
+// in); the phone pad digits and + * # with the pause and wait of its symbol plane ("," and ";").
+// The other keyboards type any text. Committed, composed and pasted text that a keyboard cannot
+// type does not enter an input that asks for it.
+bool keyboardCanType(KeyboardType, std::string_view text);
+
+// Whether an input method composes on the keyboard: not on the pads, nor on the e-mail and ASCII
+// keyboards, which type Latin characters only.
+bool keyboardTakesInputMethod(KeyboardType);
+
+}
