@@ -1,5 +1,7 @@
 #include "platform/ui/KeyboardType.h"
 
+#include "platform/foundation/StringUtils.h"
+
 namespace ui {
 
 namespace {
@@ -26,6 +28,16 @@ bool keyboardCanType(KeyboardType type, std::string_view text)
     default:
         return true;
     }
+}
+
+std::optional<std::string> textEnteringWith(KeyboardType type, std::string_view text)
+{
+    if (keyboardCanType(type, text))
+        return std::string(text);
+    std::string trimmed = fnd::trimmingWhitespaceAndNewlines(text);
+    if (trimmed.empty() || !keyboardCanType(type, trimmed))
+        return std::nullopt;
+    return trimmed;
 }
 
 bool keyboardTakesInputMethod(KeyboardType type)

@@ -257,12 +257,14 @@ bool TextField::replaceCharactersInRange(TextRange range, const std::string& rep
     if (!isEnabled())
         return false;
     auto keep = sharedView();
-    if (!keyboardCanType(m_keyboardType, replacement))
+    // Only what the field's keyboard can type enters.
+    auto entering = textEnteringWith(m_keyboardType, replacement);
+    if (!entering)
         return false;
     range = detail::clampRange(range, fnd::utf16Length(m_text));
-    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, *entering))
         return false;
-    if (!detail::replaceRange(m_text, m_selection, range, replacement))
+    if (!detail::replaceRange(m_text, m_selection, range, *entering))
         return false;
     userDidChangeText();
     return true;

@@ -61,8 +61,8 @@ public:
     void setTextColor(const gfx::Color&);
     gfx::TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(gfx::TextAlignment);
-    // The keyboard the field asks for; typed, composed and pasted text that it cannot type
-    // (keyboardCanType) does not enter, and no input method composes where it does not take one
+    // The keyboard the field asks for; typed, committed and pasted text that it cannot type does
+    // not enter (textEnteringWith), and no input method composes where it does not take one
     // (keyboardTakesInputMethod).
     KeyboardType keyboardType() const { return m_keyboardType; }
     void setKeyboardType(KeyboardType);

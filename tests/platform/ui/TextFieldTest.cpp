@@ -438,8 +438,9 @@ TEST_F(TextFieldTest, DroppingACompositionAsksTheWindowToResetTheInputMethod)
     }
 }
 
-// What a field's keyboard can type enters, committed or pasted; nothing else does. An input
-// method composes only where the keyboard takes one, and never in a secret entry.
+// What a field's keyboard can type enters, committed or pasted (on a pad without the white space
+// a paste brings around it); nothing else does. An input method composes only where the
+// keyboard takes one, and never in a secret entry.
 TEST_F(TextFieldTest, AFieldTakesOnlyWhatItsKeyboardCanType)
 {
     auto window = Window::create();
@@ -448,30 +449,34 @@ TEST_F(TextFieldTest, AFieldTakesOnlyWhatItsKeyboardCanType)
     struct Case {
         KeyboardType kind;
         const char* text;
-        bool enters;
+        const char* enters;
         bool composes;
     };
     const Case cases[] = {
-        { KeyboardType::Default, "可乐3", true, true },
-        { KeyboardType::NumberPad, "0123456789", true, false },
-        { KeyboardType::NumberPad, "3你", false, false },
-        { KeyboardType::NumberPad, "1.5", false, false },
-        { KeyboardType::NumberPad, "-1", false, false },
-        { KeyboardType::NumberPad, "１２", false, false },
-        { KeyboardType::DecimalPad, "12.50", true, false },
-        { KeyboardType::DecimalPad, "12,5", false, false },
-        { KeyboardType::DecimalPad, "1e3", false, false },
-        { KeyboardType::PhonePad, "+8613912345678", true, false },
-        { KeyboardType::PhonePad, "*#,;", true, false },
-        { KeyboardType::PhonePad, "13912345678你", false, false },
-        { KeyboardType::PhonePad, "139 1234", false, false },
-        { KeyboardType::PhonePad, "139-1234", false, false },
-        { KeyboardType::EmailAddress, "shop@example.com", true, false },
-        { KeyboardType::EmailAddress, "王@例子.cn", true, false },
-        { KeyboardType::ASCIICapable, "abc", true, false },
-        { KeyboardType::NumbersAndPunctuation, "3你", true, true },
-        { KeyboardType::URL, "https://例子.cn", true, true },
-        { KeyboardType::NamePhonePad, "王 138", true, true },
+        { KeyboardType::Default, "可乐3", "可乐3", true },
+        { KeyboardType::Default, " 可乐 ", " 可乐 ", true },
+        { KeyboardType::NumberPad, "0123456789", "0123456789", false },
+        { KeyboardType::NumberPad, "3你", "", false },
+        { KeyboardType::NumberPad, "1.5", "", false },
+        { KeyboardType::NumberPad, "-1", "", false },
+        { KeyboardType::NumberPad, "１２", "", false },
+        { KeyboardType::NumberPad, " 12\n", "12", false },
+        { KeyboardType::NumberPad, " \t ", "", false },
+        { KeyboardType::DecimalPad, "12.50", "12.50", false },
+        { KeyboardType::DecimalPad, "12,5", "", false },
+        { KeyboardType::DecimalPad, "1e3", "", false },
+        { KeyboardType::PhonePad, "+8613912345678", "+8613912345678", false },
+        { KeyboardType::PhonePad, "*#,;", "*#,;", false },
+        { KeyboardType::PhonePad, "13912345678你", "", false },
+        { KeyboardType::PhonePad, "139 1234", "", false },
+        { KeyboardType::PhonePad, "139-1234", "", false },
+        { KeyboardType::PhonePad, " \t13800000000  ", "13800000000", false },
+        { KeyboardType::EmailAddress, "shop@example.com", "shop@example.com", false },
+        { KeyboardType::EmailAddress, "王@例子.cn", "王@例子.cn", false },
+        { KeyboardType::ASCIICapable, "abc", "abc", false },
+        { KeyboardType::NumbersAndPunctuation, "3你", "3你", true },
+        { KeyboardType::URL, "https://例子.cn", "https://例子.cn", true },
+        { KeyboardType::NamePhonePad, "王 138", "王 138", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " on keyboard " + std::to_string(int(c.kind)));
@@ -479,19 +484,25 @@ TEST_F(TextFieldTest, AFieldTakesOnlyWhatItsKeyboardCanType)
         EXPECT_EQ(field->allowsInputMethod(), c.composes);
         field->setText("");
         field->insertText(c.text);
-        EXPECT_EQ(field->text(), c.enters ? c.text : "") << "committed";
+        EXPECT_EQ(field->text(), c.enters) << "committed";
         field->setText("");
         field->replaceCharactersInRange({ 0, 0 }, c.text);
-        EXPECT_EQ(field->text(), c.enters ? c.text : "") << "pasted";
+        EXPECT_EQ(field->text(), c.enters) << "pasted";
         field->setMarkedText("ni", 2);
         EXPECT_EQ(field->markedText(), c.composes ? "ni" : "");
         field->unmarkText();
     }
-    // Deleting is always possible.
+    // What does not enter leaves the text as it was, a selection included; deleting is always
+    // possible.
     field->setKeyboardType(KeyboardType::NumberPad);
-    field->setText("12");
+    field->setText("123");
+    field->setSelectedRange({ 0, 3 });
+    field->insertText("你");
+    field->insertText("  ");
+    EXPECT_EQ(field->text(), "123");
+    field->setSelectedRange({ 3, 0 });
     field->deleteBackward();
-    EXPECT_EQ(field->text(), "1");
+    EXPECT_EQ(field->text(), "12");
 
     field->setKeyboardType(KeyboardType::Default);
     field->setSecureTextEntry(true);
@@ -499,7 +510,7 @@ TEST_F(TextFieldTest, AFieldTakesOnlyWhatItsKeyboardCanType)
     field->setMarkedText("mi ma", 5);
     EXPECT_EQ(field->markedText(), "");
     field->insertText("demo1234");
-    EXPECT_EQ(field->text(), "1demo1234");
+    EXPECT_EQ(field->text(), "12demo1234");
 }
 
 TEST_F(TextFieldTest, ReturnMovesOnOrEndsEditingAsTheReturnKeySays)
