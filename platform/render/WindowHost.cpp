@@ -97,6 +97,119 @@ std::string takeWholeCharacters(std::string& pending)
     return out;
 }
 
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The capital of a small letter (Latin, Greek, Cyrillic), or 0 for anything else.
+char32_t capitalOf(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) // à .. þ, not ÷
+        return c - 0x20;
+    if (c == 0xFF) // ÿ
+        return 0x178;
+    if (c == 0x3C2) // final sigma
+        return 0x3A3;
+    if (c >= 0x3B1 && c <= 0x3C9) // α .. ω
+        return c - 0x20;
+    if (c >= 0x430 && c <= 0x44F) // а .. я
+        return c - 0x20;
+    if (c >= 0x450 && c <= 0x45F) // ѐ .. џ
+        return c - 0x50;
+    return 0;
+}
+
+// What shift makes of the keys of the US layout that type no letter.
+char32_t usShifted(SDL_Scancode scancode, char32_t unshifted)
+{
+    struct Key {
+        SDL_Scancode scancode;
+        char32_t unshifted;
+        char32_t shifted;
+    };
+    static constexpr Key keys[] = {
+        { SDL_SCANCODE_1, '1', '!' }, { SDL_SCANCODE_2, '2', '@' }, { SDL_SCANCODE_3, '3', '#' },
+        { SDL_SCANCODE_4, '4', '$' }, { SDL_SCANCODE_5, '5', '%' }, { SDL_SCANCODE_6, '6', '^' },
+        { SDL_SCANCODE_7, '7', '&' }, { SDL_SCANCODE_8, '8', '*' }, { SDL_SCANCODE_9, '9', '(' },
+        { SDL_SCANCODE_0, '0', ')' }, { SDL_SCANCODE_MINUS, '-', '_' }, { SDL_SCANCODE_EQUALS, '=', '+' },
+        { SDL_SCANCODE_LEFTBRACKET, '[', '{' }, { SDL_SCANCODE_RIGHTBRACKET, ']', '}' },
+        { SDL_SCANCODE_BACKSLASH, '\\', '|' }, { SDL_SCANCODE_SEMICOLON, ';', ':' },
+        { SDL_SCANCODE_APOSTROPHE, '\'', '"' }, { SDL_SCANCODE_GRAVE, '`', '~' }, { SDL_SCANCODE_COMMA, ',', '<' },
+        { SDL_SCANCODE_PERIOD, '.', '>' }, { SDL_SCANCODE_SLASH, '/', '?' }, { SDL_SCANCODE_SPACE, ' ', ' ' },
+    };
+    for (const Key& key : keys)
+        if (key.scancode == scancode)
+            return key.unshifted == unshifted ? key.shifted : 0;
+    return 0;
+}
+
+// The character a key types without an input method (see the header), or nothing. SDL's key
+// code is the character the layout puts on the key unshifted (the digits on the number row).
+std::string characterForKey(const SDL_Keysym& key)
+{
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE))
+        return {};
+    bool numLock = key.mod & KMOD_NUM;
+    switch (key.sym) {
+    case SDLK_KP_DIVIDE:
+        return "/";
+    case SDLK_KP_MULTIPLY:
+        return "*";
+    case SDLK_KP_MINUS:
+        return "-";
+    case SDLK_KP_PLUS:
+        return "+";
+    case SDLK_KP_PERIOD:
+        return numLock ? "." : "";
+    case SDLK_KP_0:
+        return numLock ? "0" : "";
+    case SDLK_KP_1:
+    case SDLK_KP_2:
+    case SDLK_KP_3:
+    case SDLK_KP_4:
+    case SDLK_KP_5:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_8:
+    case SDLK_KP_9:
+        return numLock ? std::string(1, char('1' + (key.sym - SDLK_KP_1))) : "";
+    default:
+        break;
+    }
+    if ((key.sym & SDLK_SCANCODE_MASK) || key.sym < 0x20 || key.sym == 0x7F || key.sym > 0x10FFFF)
+        return {};
+    char32_t c = char32_t(key.sym);
+    bool shift = key.mod & KMOD_SHIFT;
+    if (char32_t capital = capitalOf(c)) {
+        if (shift != bool(key.mod & KMOD_CAPS))
+            c = capital;
+    } else if (shift) {
+        c = usShifted(key.scancode, c);
+        if (!c)
+            return {};
+    }
+    std::string out;
+    appendUtf8(out, c);
+    return out;
+}
+
 }
 
 std::string WindowHost::lastError() { return errorText(); }
@@ -149,6 +262,19 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
     std::shared_ptr<WindowHost> host(new WindowHost());
     host->m_window = std::move(window);
     host->m_sdlWindow = sdl;
+    host->m_textInputCalls = {
+        [] { SDL_StartTextInput(); },
+        [] { SDL_StopTextInput(); },
+        [](const gfx::Rect& rect) {
+            SDL_Rect sdlRect { int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()) };
+            SDL_SetTextInputRect(&sdlRect);
+        },
+    };
+    std::weak_ptr<WindowHost> weak = host;
+    host->m_window->setInputMethodResetHandler([weak](const ui::Responder& responder) {
+        if (auto self = weak.lock())
+            self->resetInputMethod(responder);
+    });
     // SDL starts with text input on; it runs only while an input edits.
     host->m_textInputOn = SDL_IsTextInputActive();
     host->syncTextInput();
@@ -160,6 +286,7 @@ WindowHost::~WindowHost()
     stop();
     // It may draw into the window's pixels, which go with the window.
     m_canvas.reset();
+    m_window->setInputMethodResetHandler({});
     if (m_sdlWindow) {
         SDL_StopTextInput();
         ui::Pasteboard::generalPasteboard().setStore({});
@@ -256,13 +383,16 @@ void WindowHost::syncTextInput()
     auto responder = m_window->firstResponder();
     if (responder && !responder->acceptsTextInput())
         responder.reset();
+    // Only an input that an input method may compose for has the system's text input; the
+    // others type with keys.
+    bool composing = responder && responder->allowsInputMethod();
     // Another input takes over: the input method starts afresh for it.
-    if (m_textInputOn && (!responder || responder != m_textResponder.lock())) {
-        SDL_StopTextInput();
+    if (m_textInputOn && (!composing || responder != m_textResponder.lock())) {
+        m_textInputCalls.stop();
         m_textInputOn = false;
     }
     m_textResponder = responder;
-    if (!responder) {
+    if (!composing) {
         m_pendingText.clear();
         m_textInputRect = {};
         return;
@@ -270,7 +400,7 @@ void WindowHost::syncTextInput()
     if (!m_textInputOn) {
         m_pendingText.clear();
         m_textInputRect = {};
-        SDL_StartTextInput();
+        m_textInputCalls.start();
         m_textInputOn = true;
     }
     auto caret = responder->caretRectInWindow();
@@ -281,8 +411,28 @@ void WindowHost::syncTextInput()
     if (rect == m_textInputRect)
         return;
     m_textInputRect = rect;
-    SDL_Rect sdlRect { int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()) };
-    SDL_SetTextInputRect(&sdlRect);
+    m_textInputCalls.setRect(rect);
+}
+
+void WindowHost::resetInputMethod(const ui::Responder& responder)
+{
+    if (!m_textInputOn || m_textResponder.lock().get() != &responder)
+        return;
+    // SDL drops the text events still queued and resets the input method, whose composition
+    // then ends; the next composition starts afresh.
+    m_textInputCalls.stop();
+    m_textInputCalls.start();
+    m_pendingText.clear();
+    m_textInputRect = {};
+    syncTextInput();
+}
+
+std::shared_ptr<ui::Responder> WindowHost::keyTypingResponder() const
+{
+    auto responder = m_window->firstResponder();
+    if (responder && responder->acceptsTextInput() && !responder->allowsInputMethod())
+        return responder;
+    return nullptr;
 }
 
 void WindowHost::deliverText(const char* bytes)
@@ -347,13 +497,20 @@ void WindowHost::handleEvent(const SDL_Event& event)
         break;
     }
     case SDL_TEXTINPUT:
+        // An input that types with keys takes no text from an input method.
+        if (keyTypingResponder()) {
+            m_pendingText.clear();
+            break;
+        }
         deliverText(event.text.text);
         break;
     case SDL_TEXTEDITING:
-        setMarkedText(event.edit.text, event.edit.start);
+        if (!keyTypingResponder())
+            setMarkedText(event.edit.text, event.edit.start);
         break;
     case SDL_TEXTEDITING_EXT:
-        setMarkedText(event.editExt.text ? event.editExt.text : "", event.editExt.start);
+        if (!keyTypingResponder())
+            setMarkedText(event.editExt.text ? event.editExt.text : "", event.editExt.start);
         break;
     case SDL_KEYDOWN: {
         auto responder = window->firstResponder();
@@ -362,6 +519,13 @@ void WindowHost::handleEvent(const SDL_Event& event)
         if (event.key.keysym.sym == SDLK_BACKSPACE) {
             responder->deleteBackward();
             break;
+        }
+        if (keyTypingResponder()) {
+            std::string typed = characterForKey(event.key.keysym);
+            if (!typed.empty()) {
+                responder->insertText(typed);
+                break;
+            }
         }
         ui::KeyPress press;
         press.key = keyFor(event.key.keysym.sym);

@@ -5,6 +5,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +27,24 @@ namespace render {
 // lands where it is seen.
 //
 // Text: the system's text input (and with it the input method) runs only while the first
-// responder takes text (Responder::acceptsTextInput), restarted when another input takes
-// over, and its rectangle, where the input method puts its candidate window, follows the
-// caret. Committed text (SDL_TEXTINPUT: at most 31 bytes an event, so a long commit comes in
-// several, and a character may be split between two) reaches the first responder as whole
-// characters; an input method's composition (SDL_TEXTEDITING, or SDL_TEXTEDITING_EXT for long
-// ones) becomes its marked text, and an empty composition ends it.
+// responder takes text (Responder::acceptsTextInput) and an input method may compose for it
+// (Responder::allowsInputMethod), restarted when another input takes over or when the
+// responder drops its composition itself (Window::resetInputMethod: stopping and starting
+// SDL's text input makes IBus and fcitx drop theirs), and its rectangle, where the input
+// method puts its candidate window, follows the caret. Committed text (SDL_TEXTINPUT: at most
+// 31 bytes an event, so a long commit comes in several, and a character may be split between
+// two) reaches the first responder as whole characters; an input method's composition
+// (SDL_TEXTEDITING, or SDL_TEXTEDITING_EXT for long ones) becomes its marked text, and an empty
+// composition ends it.
+//
+// A responder that takes text but no input method (a secret entry, a keyboard for numbers or
+// addresses; SDL 2 cannot tell an input method that a field is a password) edits with SDL's
+// text input off, so that no keystroke reaches the input method, and types the characters of
+// its keys (SDL_KEYDOWN): the keyboard layout's character for the key, upper case with shift
+// or caps lock for letters, the shifted characters of the US layout where the layout agrees
+// with it on the key, the keypad's digits with num lock; nothing with control, alt (AltGr
+// included) or the system key held. Compositions and commits that still arrive for it are
+// ignored.
 class WindowHost : public std::enable_shared_from_this<WindowHost> {
 public:
     // nullptr (with the reason in lastError()) when SDL's video cannot start.
@@ -59,6 +72,15 @@ public:
     // rectangle at the caret; pumpEvents and the frame timer call it.
     void syncTextInput();
     bool isTextInputActive() const { return m_textInputOn; }
+    // The calls that drive the system's text input: SDL's (SDL_StartTextInput,
+    // SDL_StopTextInput, SDL_SetTextInputRect with the rectangle in window pixels) unless
+    // replaced, as tests do to record them. Replacing them leaves SDL's text input as it is.
+    struct TextInputCalls {
+        std::function<void()> start;
+        std::function<void()> stop;
+        std::function<void(const gfx::Rect&)> setRect;
+    };
+    void setTextInputCalls(TextInputCalls calls) { m_textInputCalls = std::move(calls); }
     // The caret's rectangle last handed to SDL, in window pixels (empty while text input is off).
     const gfx::Rect& textInputRect() const { return m_textInputRect; }
     // Draws and shows a frame when the tree changed; returns whether it did.
@@ -85,6 +107,9 @@ private:
     void tick();
     void deliverText(const char* bytes);
     void setMarkedText(const std::string& text, int cursor);
+    // The responder edits but types with keys (no input method).
+    std::shared_ptr<ui::Responder> keyTypingResponder() const;
+    void resetInputMethod(const ui::Responder&);
 
     std::shared_ptr<ui::Window> m_window;
     SDL_Window* m_sdlWindow { nullptr };
@@ -104,6 +129,7 @@ private:
     std::weak_ptr<ui::Responder> m_textResponder;
     gfx::Rect m_textInputRect;
     std::string m_pendingText;
+    TextInputCalls m_textInputCalls;
 };
 
 }

@@ -34,8 +34,16 @@ public:
     // method's composition ("marked text") is shown at the caret but is not part of the text:
     // insertText commits, an empty composition or unmarkText drops it. `cursor` counts
     // characters into the composition. The caret's rectangle, in window points, places the
-    // input method's candidate window.
+    // input method's candidate window. A responder that drops or replaces its composition
+    // itself (a tap that moves the caret, text or a selection set in code) asks its window to
+    // have the input method drop it too (Window::resetInputMethod), or the input method would
+    // commit it later.
     virtual bool acceptsTextInput() const { return false; }
+    // Whether an input method may compose for this responder. When it may not (a secret entry,
+    // a keyboard for numbers or addresses), the window host keeps the system's text input, and
+    // with it the input method, off while the responder edits, and types the characters of the
+    // keys pressed (by the keyboard layout, shift and caps lock) through insertText.
+    virtual bool allowsInputMethod() const { return true; }
     virtual void setMarkedText(const std::string& text, std::size_t cursor);
     virtual void unmarkText() { }
     virtual std::string markedText() const { return {}; }

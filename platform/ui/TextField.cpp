@@ -88,6 +88,7 @@ void TextField::setText(std::string text)
 {
     if (m_text == text)
         return;
+    dropComposition();
     m_text = std::move(text);
     m_selection = { fnd::utf16Length(m_text), 0 };
     updateAccessoryViews();
@@ -143,8 +144,21 @@ void TextField::setSecureTextEntry(bool secure)
     if (m_secure == secure)
         return;
     m_secure = secure;
+    if (!allowsInputMethod())
+        dropComposition();
     setNeedsDisplay();
 }
+
+void TextField::setKeyboardType(KeyboardType type)
+{
+    if (m_keyboardType == type)
+        return;
+    m_keyboardType = type;
+    if (!allowsInputMethod())
+        dropComposition();
+}
+
+bool TextField::allowsInputMethod() const { return !m_secure && keyboardTakesInputMethod(m_keyboardType); }
 
 void TextField::setBorderStyle(TextBorderStyle style)
 {
@@ -231,6 +245,7 @@ void TextField::updateAccessoryViews()
 
 void TextField::setSelectedRange(TextRange range)
 {
+    dropComposition();
     m_selection = detail::clampRange(range, fnd::utf16Length(m_text));
     setNeedsDisplay();
 }
@@ -242,10 +257,14 @@ bool TextField::replaceCharactersInRange(TextRange range, const std::string& rep
     if (!isEnabled())
         return false;
     auto keep = sharedView();
-    range = detail::clampRange(range, fnd::utf16Length(m_text));
-    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement))
+    // Only what the field's keyboard can type enters.
+    auto entering = textEnteringWith(m_keyboardType, replacement);
+    if (!entering)
         return false;
-    if (!detail::replaceRange(m_text, m_selection, range, replacement))
+    range = detail::clampRange(range, fnd::utf16Length(m_text));
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, *entering))
+        return false;
+    if (!detail::replaceRange(m_text, m_selection, range, *entering))
         return false;
     userDidChangeText();
     return true;
@@ -273,7 +292,7 @@ void TextField::insertText(const std::string& text)
 
 void TextField::setMarkedText(const std::string& text, std::size_t cursor)
 {
-    if (!m_editing || !isEnabled())
+    if (!m_editing || !isEnabled() || !allowsInputMethod())
         return;
     m_markedText = text;
     m_markedCursor = std::min(cursor, codePointCount(m_markedText));
@@ -287,6 +306,15 @@ void TextField::unmarkText()
     m_markedText.clear();
     m_markedCursor = 0;
     setNeedsDisplay();
+}
+
+void TextField::dropComposition()
+{
+    if (m_markedText.empty())
+        return;
+    unmarkText();
+    if (auto w = window(); w && isFirstResponder())
+        w->resetInputMethod(*this);
 }
 
 void TextField::deleteBackward()
@@ -313,10 +341,12 @@ bool TextField::keyPressed(const KeyPress& key)
         deleteBackward();
         return true;
     case KeyPress::Key::Left:
+        dropComposition();
         if (m_selection.location > 0)
             m_selection = { detail::rangeBeforeCaret(m_text, m_selection.location).location, 0 };
         return true;
     case KeyPress::Key::Right: {
+        dropComposition();
         std::size_t length = fnd::utf16Length(m_text);
         std::size_t caret = m_selection.end();
         if (caret < length) {
@@ -330,9 +360,11 @@ bool TextField::keyPressed(const KeyPress& key)
         return true;
     }
     case KeyPress::Key::Home:
+        dropComposition();
         m_selection = { 0, 0 };
         return true;
     case KeyPress::Key::End:
+        dropComposition();
         m_selection = { fnd::utf16Length(m_text), 0 };
         return true;
     default:
@@ -369,6 +401,7 @@ bool TextField::clear()
     auto keep = sharedView();
     if (auto d = delegate(); d && !d->shouldClear(*this))
         return false;
+    dropComposition();
     if (!m_text.empty()) {
         m_text.clear();
         m_selection = {};
@@ -447,11 +480,11 @@ void TextField::touchesEnded(const TouchSet& touches, const Event& event)
     Control::touchesEnded(touches, event);
     if (!at || (!isFirstResponder() && !becomeFirstResponder()))
         return;
-    // The caret goes where the tap was (a pending composition is committed first by the
-    // input method, or dropped).
+    // The caret goes where the tap was; a composition in progress is dropped, and the input
+    // method's with it (neither IBus nor fcitx drops or commits its own on a tap).
     if (m_clearButton && !m_clearButton->isHidden() && m_clearButton->frame().contains(*at))
         return;
-    unmarkText();
+    dropComposition();
     m_selection = { offsetAtPoint(*at), 0 };
     setNeedsDisplay();
 }

@@ -6,6 +6,7 @@
 #include "platform/rx/Subject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/KeyboardType.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/TextRange.h"
 
@@ -15,7 +16,6 @@
 
 namespace ui {
 
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
 enum class ReturnKeyType { Default, Go, Next, Done, Send, Search };
 enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
@@ -28,7 +28,9 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 // posts "UITextFieldTextDidChangeNotification" with the field as object. Setting the text in
 // code does neither. A disabled field takes no typing. While editing, the caret is drawn and
 // an input method's composition shows underlined at it; a line wider than the field scrolls
-// so that the caret stays in view.
+// so that the caret stays in view. Where the field drops the composition itself (a tap in it,
+// the clear button, text or a selection set in code, a caret key) the input method is reset
+// too (Window::resetInputMethod), so that it cannot commit the dropped composition later.
 //
 // Return (pressReturn, or the Return key) asks the delegate, sends EditingDidEndOnExit (the
 // field resigns when some action is registered for it) and then, when the field is still
@@ -59,11 +61,14 @@ public:
     void setTextColor(const gfx::Color&);
     gfx::TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(gfx::TextAlignment);
+    // The keyboard the field asks for; typed, committed and pasted text that it cannot type does
+    // not enter (textEnteringWith), and no input method composes where it does not take one
+    // (keyboardTakesInputMethod).
     KeyboardType keyboardType() const { return m_keyboardType; }
-    void setKeyboardType(KeyboardType t) { m_keyboardType = t; }
+    void setKeyboardType(KeyboardType);
     ReturnKeyType returnKeyType() const { return m_returnKeyType; }
     void setReturnKeyType(ReturnKeyType t) { m_returnKeyType = t; }
-    // Drawn as one dot per character.
+    // Drawn as one dot per character; no input method composes in it.
     bool isSecureTextEntry() const { return m_secure; }
     void setSecureTextEntry(bool);
     bool clearsOnBeginEditing() const { return m_clearsOnBeginEditing; }
@@ -117,6 +122,7 @@ public:
 
     // Input method composition and the caret (Responder).
     bool acceptsTextInput() const override { return m_editing; }
+    bool allowsInputMethod() const override;
     void setMarkedText(const std::string&, std::size_t cursor) override;
     void unmarkText() override;
     std::string markedText() const override { return m_markedText; }
@@ -157,6 +163,7 @@ private:
     PlacedLine placeLine(const ShownLine&) const;
     void drawEditingLine(gfx::Painter&);
     void userDidChangeText();
+    void dropComposition();
     void finishEditing();
     void updateAccessoryViews();
     bool isShown(TextFieldViewMode) const;

@@ -72,6 +72,7 @@ void TextView::setText(std::string text)
 {
     if (m_text == text)
         return;
+    dropComposition();
     m_text = std::move(text);
     m_selection = { fnd::utf16Length(m_text), 0 };
     setNeedsDisplay();
@@ -121,6 +122,7 @@ void TextView::setTextContainerInset(const gfx::EdgeInsets& inset)
 
 void TextView::setSelectedRange(TextRange range)
 {
+    dropComposition();
     m_selection = detail::clampRange(range, fnd::utf16Length(m_text));
     setNeedsDisplay();
 }
@@ -167,6 +169,15 @@ void TextView::unmarkText()
     m_markedText.clear();
     m_markedCursor = 0;
     setNeedsDisplay();
+}
+
+void TextView::dropComposition()
+{
+    if (m_markedText.empty())
+        return;
+    unmarkText();
+    if (auto w = window(); w && isFirstResponder())
+        w->resetInputMethod(*this);
 }
 
 void TextView::deleteBackward()
@@ -253,11 +264,12 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event)
     bool wasEditing = isFirstResponder();
     if (!wasEditing && !becomeFirstResponder())
         return;
-    // The caret goes where the tap was.
+    // The caret goes where the tap was; a composition in progress is dropped, and the input
+    // method's with it.
     if (!touches.empty()) {
         gfx::Point p = touches.front()->locationInView(sharedView());
         if (bounds().contains(p)) {
-            unmarkText();
+            dropComposition();
             m_selection = { offsetAtPoint(p), 0 };
             setNeedsDisplay();
         }

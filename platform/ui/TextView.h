@@ -19,7 +19,9 @@ namespace ui {
 // break, Tab moves to the next text input. Setting the text in code notifies no one. Text is
 // drawn inside textContainerInset with 5 points of padding on each side of a line; while
 // editing, the caret is drawn and an input method's composition shows underlined at it. A
-// tap puts the caret at the character boundary nearest to it.
+// tap puts the caret at the character boundary nearest to it. Where the view drops the
+// composition itself (a tap in it, text or a selection set in code) the input method is reset
+// too (Window::resetInputMethod).
 class TextView : public View {
 public:
     static constexpr const char* TextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
@@ -89,6 +91,7 @@ private:
     ShownText shownText() const;
     gfx::Rect textArea() const;
     void finishEditing();
+    void dropComposition();
 
     std::string m_text;
     TextRange m_selection;

@@ -57,6 +57,13 @@ void Window::setFirstResponderDirect(std::shared_ptr<Responder> responder)
     m_firstResponder = responder;
 }
 
+void Window::resetInputMethod(const Responder& responder)
+{
+    // The handler may replace itself.
+    if (auto handler = m_inputMethodReset)
+        handler(responder);
+}
+
 void Window::scheduleLayoutPass()
 {
     if (m_layoutPassPending)

@@ -5,6 +5,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 
 namespace ui {
@@ -34,6 +35,12 @@ public:
     void setRootViewController(std::shared_ptr<ViewController>);
 
     std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
+
+    // The system's input method, which the window host runs for the first responder: a text
+    // input that dropped or replaced its composition itself asks for the input method's own
+    // composition to be dropped (resetInputMethod); the host sets the handler that does it.
+    void resetInputMethod(const Responder&);
+    void setInputMethodResetHandler(std::function<void(const Responder&)> handler) { m_inputMethodReset = std::move(handler); }
 
     // True when something in the tree changed since didRedraw() (animations in flight keep it set).
     bool needsRedraw() const { return layer()->needsRedraw(); }
@@ -68,6 +75,7 @@ private:
     std::shared_ptr<View> m_rootView;
     std::shared_ptr<ViewController> m_rootViewController;
     bool m_layoutPassPending { false };
+    std::function<void(const Responder&)> m_inputMethodReset;
 };
 
 }

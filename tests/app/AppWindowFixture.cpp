@@ -230,6 +230,24 @@ void AppWindowFixture::launch(bool firstStart, bool inSdlWindow)
     if (inSdlWindow) {
         host = render::WindowHost::create(window());
         ASSERT_TRUE(host) << render::WindowHost::lastError();
+        // SDL's calls, with the input method they drive.
+        auto inputMethod = m_inputMethod;
+        *inputMethod = {};
+        host->setTextInputCalls({
+            [inputMethod] {
+                SDL_StartTextInput();
+                inputMethod->on = true;
+            },
+            [inputMethod] {
+                SDL_StopTextInput();
+                inputMethod->on = false;
+                inputMethod->composition.clear();
+            },
+            [](const gfx::Rect& rect) {
+                SDL_Rect sdlRect { int(rect.x()), int(rect.y()), int(rect.width()), int(rect.height()) };
+                SDL_SetTextInputRect(&sdlRect);
+            },
+        });
     }
 }
 
@@ -723,8 +741,69 @@ void AppWindowFixture::drag(gfx::Point from, gfx::Point to)
     pump();
 }
 
+namespace {
+
+// Whether the first responder takes its text from keys, not from an input method.
+bool typesWithKeys(const std::shared_ptr<ui::Responder>& responder)
+{
+    return responder && responder->acceptsTextInput() && !responder->allowsInputMethod();
+}
+
+// The key of an ASCII character on a US keyboard: its scan code, its key code and whether shift
+// is held.
+struct UsKey {
+    SDL_Scancode scancode { SDL_SCANCODE_UNKNOWN };
+    SDL_Keycode sym { SDLK_UNKNOWN };
+    bool shift { false };
+};
+
+UsKey usKeyFor(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return { SDL_Scancode(SDL_SCANCODE_A + (c - 'a')), c, false };
+    if (c >= 'A' && c <= 'Z')
+        return { SDL_Scancode(SDL_SCANCODE_A + (c - 'A')), c - 'A' + 'a', true };
+    if (c >= '1' && c <= '9')
+        return { SDL_Scancode(SDL_SCANCODE_1 + (c - '1')), c, false };
+    static const std::string unshifted = "0-=[]\\;',./` ";
+    static const std::string shifted = ")_+{}|:\"<>?~";
+    static const SDL_Scancode codes[] = { SDL_SCANCODE_0, SDL_SCANCODE_MINUS, SDL_SCANCODE_EQUALS, SDL_SCANCODE_LEFTBRACKET,
+        SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_COMMA,
+        SDL_SCANCODE_PERIOD, SDL_SCANCODE_SLASH, SDL_SCANCODE_GRAVE, SDL_SCANCODE_SPACE };
+    if (auto at = unshifted.find(c); at != std::string::npos)
+        return { codes[at], unshifted[at], false };
+    if (auto at = shifted.find(c); at != std::string::npos)
+        return { codes[at], unshifted[at], true };
+    static const std::string shiftedDigits = "!@#$%^&*(";
+    if (auto at = shiftedDigits.find(c); at != std::string::npos)
+        return { SDL_Scancode(SDL_SCANCODE_1 + at), SDL_Keycode('1' + at), true };
+    return {};
+}
+
+}
+
+void AppWindowFixture::typeKeys(const std::string& text)
+{
+    for (char c : text) {
+        UsKey key = usKeyFor(c);
+        ASSERT_NE(key.scancode, SDL_SCANCODE_UNKNOWN) << "no key on a US keyboard types " << c;
+        SDL_Event e {};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = key.scancode;
+        e.key.keysym.sym = key.sym;
+        e.key.keysym.mod = key.shift ? KMOD_LSHIFT : KMOD_NONE;
+        push(e);
+    }
+    pump();
+}
+
 void AppWindowFixture::type(const std::string& committed)
 {
+    if (typesWithKeys(window()->firstResponder())) {
+        typeKeys(committed);
+        return;
+    }
     std::size_t at = 0;
     while (at < committed.size()) {
         std::size_t end = std::min(committed.size(), at + 31);
@@ -760,6 +839,38 @@ void AppWindowFixture::compose(const std::string& pinyin, const std::string& com
     }
     type(committed);
     EXPECT_EQ(responder->markedText(), "");
+}
+
+void AppWindowFixture::startComposing(const std::string& pinyin)
+{
+    for (char letter : pinyin) {
+        if (!m_inputMethod->on) {
+            typeKeys(std::string(1, letter));
+            continue;
+        }
+        m_inputMethod->composition += letter;
+        SDL_Event e {};
+        e.type = SDL_TEXTEDITING;
+        std::snprintf(e.edit.text, sizeof(e.edit.text), "%s", m_inputMethod->composition.c_str());
+        e.edit.start = int(m_inputMethod->composition.size());
+        push(e);
+        pump();
+    }
+}
+
+void AppWindowFixture::pressSpace(const std::string& candidate)
+{
+    bool commits = m_inputMethod->on && !m_inputMethod->composition.empty();
+    m_inputMethod->composition.clear();
+    if (!commits) {
+        // The input method lets the key through: SDL sends the key, and its text while text
+        // input runs.
+        typeKeys(" ");
+        if (m_inputMethod->on)
+            type(" ");
+        return;
+    }
+    type(candidate);
 }
 
 void AppWindowFixture::pressReturn()
@@ -897,7 +1008,7 @@ std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> AppWindowFixture:
         EXPECT_TRUE(input->isFirstResponder()) << "a click on a field makes it the first responder";
         EXPECT_EQ(window()->firstResponder(), input);
         EXPECT_TRUE(keyboardShown());
-        EXPECT_TRUE(host->isTextInputActive());
+        EXPECT_EQ(host->isTextInputActive(), input->allowsInputMethod()) << "the input method runs where it may compose";
         gfx::Rect r = inWindow(*input);
         EXPECT_LE(r.maxY(), keyboardTop() - kit::KeyboardManager::DefaultKeyboardDistance + 0.5) << "above the keys";
         EXPECT_GE(r.minY(), -0.5);

@@ -117,11 +117,27 @@ protected:
     void click(gfx::Point p);
     void clickOn(const std::shared_ptr<ui::View>& view);
     void drag(gfx::Point from, gfx::Point to);
-    // Committed text, cut into events as SDL does (at most 31 bytes, whole characters).
+    // Committed text, cut into events as SDL does (at most 31 bytes, whole characters); into an
+    // input that types with keys (no input method: a secret entry, a pad), the keys of the text
+    // on a US keyboard, as SDL then sends them.
     void type(const std::string& committed);
+    // The keys of ASCII text on a US keyboard (SDL_KEYDOWN, shift where the character needs it).
+    void typeKeys(const std::string& text);
     // An input method's composition, letter by letter, then its commit. The first composition
     // of a case is kept as a picture.
     void compose(const std::string& pinyin, const std::string& committed);
+    // The input method behind SDL's text input, as IBus and fcitx behave under SDL 2.26: the
+    // letters typed while text input runs make a composition that it keeps until the space bar
+    // commits its candidate, and stopping text input drops it. Letters typed while text input
+    // is off reach it not. startComposing types letters; pressSpace commits the composition as
+    // `candidate`, or (with nothing composed) types a space.
+    void startComposing(const std::string& pinyin);
+    void pressSpace(const std::string& candidate);
+    struct InputMethod {
+        bool on { false };
+        std::string composition;
+    };
+    const InputMethod& inputMethod() const { return *m_inputMethod; }
     void pressReturn();
     bool keyboardShown() const;
     double keyboardTop() const;
@@ -159,6 +175,7 @@ protected:
 
 private:
     bool m_composingShown { false };
+    std::shared_ptr<InputMethod> m_inputMethod { std::make_shared<InputMethod>() };
     std::shared_ptr<std::set<std::pair<std::string, std::string>>> m_visitedScenes { std::make_shared<std::set<std::pair<std::string, std::string>>>() };
     std::shared_ptr<std::set<std::string>> m_visitedNibs { std::make_shared<std::set<std::string>>() };
 };

@@ -284,6 +284,141 @@ TEST_F(FormsInTheWindowTest, SearchAddressCashOutAndOrderRemarks)
     EXPECT_EQ(typed[0].first, footer->remarkTextField());
 }
 
+// As an operator types with pinyin switched on (the input method behind SDL's text input as
+// IBus and fcitx behave, see AppWindowFixture::startComposing). At login the mobile number's
+// phone pad takes no Chinese, and the password goes in as typed although compositions still
+// arrive for it. In search a tap inside the field while composing drops the composition, the
+// input method's included, so that the search sent is the text the field shows. The phone
+// field of a new address refuses a committed Chinese character.
+TEST_F(FormsInTheWindowTest, TypingWithPinyinOnSignsInSearchesWhatIsShownAndKeepsChineseOutOfPhoneFields)
+{
+    storeComplete = true;
+    server->route("POST", "/api/auth/token", [](const LoopbackServer::Request& request) {
+        auto body = Value::parseJson(request.body).value_or(Value());
+        if (body["loginPass"] != Value("demo1234"))
+            return Reply::json(R"({"data":{"code":40010,"msg":"用户名或密码错误"}})");
+        return Reply::json(R"({"data":{"code":200,"user":{"storeId":4242}}})").setCookie("SESSION", "s-9");
+    });
+    auto commit = [&](const std::string& text) {
+        SDL_Event e {};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof(e.text.text), "%s", text.c_str());
+        push(e);
+        pump();
+    };
+    auto composition = [&](const std::string& text) {
+        SDL_Event e {};
+        e.type = SDL_TEXTEDITING;
+        std::snprintf(e.edit.text, sizeof(e.edit.text), "%s", text.c_str());
+        e.edit.start = int(text.size());
+        push(e);
+        pump();
+    };
+    launch();
+    auto loginNavigation = std::dynamic_pointer_cast<ui::NavigationController>(root());
+    ASSERT_TRUE(loginNavigation);
+    auto login = std::dynamic_pointer_cast<QVLoginController>(loginNavigation->topViewController());
+    ASSERT_TRUE(login);
+
+    clickOn(login->accountTF());
+    EXPECT_FALSE(host->isTextInputActive()) << "no input method on a phone pad";
+    type("13800000000");
+    composition("ni");
+    EXPECT_EQ(login->accountTF()->markedText(), "");
+    commit("你");
+    EXPECT_EQ(login->accountTF()->text(), "13800000000");
+
+    clickOn(login->passwdTF());
+    EXPECT_FALSE(host->isTextInputActive()) << "a secret entry never goes through the input method";
+    // demo1234: the keys, and what an input method would make of them meanwhile.
+    std::string pinyin;
+    for (char c : std::string("demo")) {
+        typeKeys(std::string(1, c));
+        pinyin += c;
+        composition(pinyin == "dem" || pinyin == "demo" ? "de " + pinyin.substr(2) : pinyin);
+    }
+    EXPECT_EQ(login->passwdTF()->markedText(), "");
+    typeKeys("1");
+    commit("的莫");
+    typeKeys("234");
+    EXPECT_EQ(login->passwdTF()->text(), "demo1234");
+    EXPECT_EQ(login->passwdTF()->displayedText(), "••••••••");
+    host->renderIfNeeded();
+    windowPicture("forms-login-password-with-pinyin-on");
+    clickOn(login->loginBtn());
+    ASSERT_TRUE(runUntil([&] { settle(); return std::dynamic_pointer_cast<QVHomeTabBarController>(root()) != nullptr; }, 60))
+        << "signed in";
+    auto tokens = server->requestsTo("/api/auth/token");
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(Value::parseJson(tokens.back().body).value_or(Value())["loginPass"], Value("demo1234"));
+    auto shell = std::dynamic_pointer_cast<QVHomeTabBarController>(root());
+    ASSERT_TRUE(runUntil([&] { return global->isInitComplete(); }, 60));
+    shell->setSelectedIndex(2);
+    settle();
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(shell->selectedViewController());
+    ASSERT_TRUE(home);
+    home->navigationBar()->setTranslucent(false);
+
+    // Search: 牛奶 composed and committed, 可乐 being composed, a tap at the start of the text.
+    auto search = QVBaseViewController::controllerWithViewModel<QVSearchController>(QVSearchViewModel::create(), "Search");
+    ASSERT_TRUE(search);
+    search->setFocusSearchFieldWhenViewDidLoad(true);
+    home->pushViewController(search, true);
+    settle();
+    auto field = search->searchBar()->searchField();
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(host->isTextInputActive());
+    startComposing("niunai");
+    pressSpace("牛奶");
+    startComposing("kele");
+    EXPECT_EQ(field->text(), "牛奶");
+    EXPECT_EQ(field->markedText(), "kele");
+    gfx::Rect area = field->textRectForBounds(field->bounds());
+    click(field->convertPointToView({ area.minX() + 0.5, area.midY() }, nullptr));
+    EXPECT_EQ(field->selectedRange(), (ui::TextRange { 0, 0 }));
+    EXPECT_EQ(field->markedText(), "");
+    EXPECT_EQ(inputMethod().composition, "") << "the input method dropped its composition too";
+    pressSpace("可乐");
+    advance(0.3);
+    pump();
+    renderScreenshot(*window(), "forms-search-after-a-tap-while-composing");
+    std::string shown = field->text();
+    EXPECT_EQ(shown.find("可乐"), std::string::npos) << shown;
+    pressReturn();
+    std::vector<LoopbackServer::Request> searches;
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        searches.clear();
+        for (auto& request : server->requests())
+            if (request.path.rfind("/api/goods/area/search/", 0) == 0)
+                searches.push_back(request);
+        return !searches.empty();
+    }, 30));
+    EXPECT_EQ(searches.front().path, "/api/goods/area/search/" + fnd::trimmingWhitespaceAndNewlines(shown)) << "the search sent is the text shown";
+    home->popToRootViewController(false);
+    settle();
+
+    // A new address: the phone field.
+    auto address = QVBaseViewController::controllerWithViewModel<QVAddressEditController>(QVAddressViewModel::create(), "UserCenter");
+    ASSERT_TRUE(address);
+    home->pushViewController(address, false);
+    settle();
+    auto tel = address->telTextField();
+    ASSERT_TRUE(tel);
+    clickOn(tel);
+    ASSERT_TRUE(tel->isFirstResponder());
+    EXPECT_FALSE(host->isTextInputActive()) << "no input method on a phone pad";
+    type("13912345678");
+    startComposing("ni");
+    composition("ni");
+    EXPECT_EQ(tel->markedText(), "");
+    commit("你");
+    EXPECT_EQ(tel->text(), "13912345678");
+    advance(0.3);
+    pump();
+    renderScreenshot(*window(), "forms-address-phone-with-pinyin-on");
+}
+
 TEST_F(FormsInTheWindowTest, AfterTheWindowIsResizedTheIntroAndTheLoginStillTakeClicksAndText)
 {
     launch(true);

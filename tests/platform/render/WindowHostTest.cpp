@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace ui;
 
@@ -101,6 +103,100 @@ SDL_Event mouseButton(Uint32 type, int x, int y)
     e.button.y = y;
     return e;
 }
+
+SDL_Event keyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE)
+{
+    SDL_Event e {};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+// The key of a small letter or a digit on a US keyboard.
+SDL_Event keyDown(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return keyDown(SDL_Scancode(SDL_SCANCODE_A + (c - 'a')), c);
+    if (c >= '1' && c <= '9')
+        return keyDown(SDL_Scancode(SDL_SCANCODE_1 + (c - '1')), c);
+    return keyDown(SDL_SCANCODE_0, '0');
+}
+
+// A press and release at a point of the screen.
+void click(render::WindowHost& host, gfx::Point p)
+{
+    gfx::Rect pixel = host.windowPixelsForRect({ p.x, p.y, 0, 0 });
+    SDL_Event down = mouseButton(SDL_MOUSEBUTTONDOWN, int(std::lround(pixel.x())), int(std::lround(pixel.y())));
+    SDL_Event up = mouseButton(SDL_MOUSEBUTTONUP, int(std::lround(pixel.x())), int(std::lround(pixel.y())));
+    host.handleEvent(down);
+    host.handleEvent(up);
+}
+
+std::string textOf(const View& input)
+{
+    if (auto field = dynamic_cast<const TextField*>(&input))
+        return field->text();
+    if (auto view = dynamic_cast<const TextView*>(&input))
+        return view->text();
+    return {};
+}
+
+// Stands in for SDL's text-input calls, recording them, and for the input method behind them,
+// as IBus and fcitx behave under SDL 2.26: while text input runs, typed letters make a
+// composition that the input method shows (SDL_TEXTEDITING) and keeps until it commits its
+// candidate (SDL_TEXTINPUT); stopping text input makes it drop the composition.
+class InputMethodStandIn {
+public:
+    explicit InputMethodStandIn(render::WindowHost& host) : m_host(host)
+    {
+        host.setTextInputCalls({
+            [this] {
+                calls.push_back("start");
+                m_on = true;
+            },
+            [this] {
+                calls.push_back("stop");
+                m_on = false;
+                m_composition.clear();
+            },
+            [this](const gfx::Rect&) { ++rectanglesSet; },
+        });
+    }
+    InputMethodStandIn(const InputMethodStandIn&) = delete;
+    InputMethodStandIn& operator=(const InputMethodStandIn&) = delete;
+
+    bool isOn() const { return m_on; }
+    // Letters typed: while text input runs they join the composition; otherwise no input method
+    // sees them.
+    void type(const std::string& letters)
+    {
+        if (!m_on)
+            return;
+        m_composition += letters;
+        SDL_Event e = composition(m_composition, int(m_composition.size()));
+        m_host.handleEvent(e);
+    }
+    // The space bar: the composition's candidate is committed; without a composition nothing is.
+    void choose(const std::string& candidate)
+    {
+        if (!m_on || m_composition.empty())
+            return;
+        m_composition.clear();
+        SDL_Event e = textInput(candidate);
+        m_host.handleEvent(e);
+    }
+
+    std::vector<std::string> calls;
+    int rectanglesSet { 0 };
+
+private:
+    render::WindowHost& m_host;
+    bool m_on { false };
+    std::string m_composition;
+};
 
 // The colour the host's last frame shows at a point of the screen.
 gfx::Color shownAt(const render::WindowHost& host, double x, double y)
@@ -418,6 +514,217 @@ TEST_F(WindowHostTest, AnInputMethodsCompositionShowsInTheFieldAndItsCandidatesA
     host->pumpEvents();
     EXPECT_FALSE(host->isTextInputActive());
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// A tap inside the input being edited drops the composition there, and the input method's with
+// it: what was being composed is not committed later where the caret went. In a field and in a
+// text view.
+TEST_F(WindowHostTest, ATapInsideTheEditedInputWhileComposingResetsTheInputMethod)
+{
+    for (bool multiline : { false, true }) {
+        SCOPED_TRACE(multiline ? "text view" : "text field");
+        auto window = Window::create();
+        std::shared_ptr<View> input;
+        if (multiline)
+            input = TextView::create({ 10, 100, 300, 80 });
+        else
+            input = TextField::create({ 10, 100, 300, 30 });
+        window->addSubview(input);
+        window->makeKeyAndVisible();
+        auto host = render::WindowHost::create(window);
+        ASSERT_TRUE(host) << render::WindowHost::lastError();
+        InputMethodStandIn inputMethod(*host);
+        ASSERT_TRUE(input->becomeFirstResponder());
+        host->syncTextInput();
+        ASSERT_EQ(inputMethod.calls, std::vector<std::string> { "start" });
+        // Where the text starts: the field's left edge; the view's inset and line padding.
+        gfx::Point start = multiline ? gfx::Point { 15, 112 } : gfx::Point { 10.5, 115 };
+
+        inputMethod.type("niunai");
+        inputMethod.choose("牛奶");
+        inputMethod.type("kele");
+        ASSERT_EQ(input->markedText(), "kele");
+        click(*host, start);
+        EXPECT_EQ(input->markedText(), "");
+        EXPECT_EQ(inputMethod.calls, (std::vector<std::string> { "start", "stop", "start" })) << "the input method was reset";
+        EXPECT_TRUE(host->isTextInputActive());
+        inputMethod.choose("可乐");
+        EXPECT_EQ(textOf(*input), "牛奶") << "nothing of the dropped composition arrives";
+        inputMethod.type("he");
+        inputMethod.choose("喝");
+        EXPECT_EQ(textOf(*input), "喝牛奶") << "the next composition goes where the tap put the caret";
+
+        // With nothing composed a tap only moves the caret.
+        click(*host, start);
+        EXPECT_EQ(inputMethod.calls.size(), 3u);
+    }
+}
+
+// A secret entry never goes through the input method: SDL's text input stops while it edits
+// (and starts again for the next plain field), its characters come from the keys by the
+// keyboard layout, shift and caps lock, and compositions or commits that arrive anyway are
+// ignored.
+TEST_F(WindowHostTest, ASecureFieldNeverStartsTextInputAndTypesWithKeys)
+{
+    auto window = Window::create();
+    auto account = TextField::create({ 10, 100, 300, 30 });
+    auto password = TextField::create({ 10, 150, 300, 30 });
+    password->setSecureTextEntry(true);
+    window->addSubview(account);
+    window->addSubview(password);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    InputMethodStandIn inputMethod(*host);
+
+    ASSERT_TRUE(account->becomeFirstResponder());
+    host->syncTextInput();
+    inputMethod.type("zhang");
+    SDL_Event letter = keyDown('a');
+    host->handleEvent(letter);
+    EXPECT_EQ(account->text(), "") << "under the input method the keys type nothing themselves";
+    ASSERT_TRUE(password->becomeFirstResponder());
+    host->syncTextInput();
+    EXPECT_EQ(inputMethod.calls, (std::vector<std::string> { "start", "stop" }));
+    EXPECT_FALSE(host->isTextInputActive());
+    EXPECT_EQ(host->textInputRect(), gfx::Rect {});
+
+    // demo1234 typed with pinyin on: the keys reach no input method, and what an input method
+    // would send meanwhile is dropped.
+    for (char c : std::string("demo")) {
+        SDL_Event key = keyDown(c);
+        host->handleEvent(key);
+        inputMethod.type(std::string(1, c));
+    }
+    SDL_Event composing = composition("de mo", 5);
+    host->handleEvent(composing);
+    EXPECT_EQ(password->markedText(), "") << "no composition shows in a secret entry";
+    SDL_Event committed = textInput("的莫");
+    host->handleEvent(committed);
+    for (char c : std::string("1234")) {
+        SDL_Event key = keyDown(c);
+        host->handleEvent(key);
+    }
+    host->syncTextInput();
+    EXPECT_EQ(password->text(), "demo1234");
+    EXPECT_EQ(password->displayedText(), "••••••••");
+    EXPECT_EQ(inputMethod.calls, (std::vector<std::string> { "start", "stop" })) << "no text input while the secret edits";
+
+    // The characters of keys, by layout (SDL's key code: the layout's character unshifted),
+    // shift, caps lock and num lock.
+    struct Key {
+        const char* layout;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        Uint16 mod;
+        const char* types;
+    };
+    const Key keys[] = {
+        { "US", SDL_SCANCODE_D, 'd', KMOD_NONE, "d" },
+        { "US", SDL_SCANCODE_D, 'd', KMOD_LSHIFT, "D" },
+        { "US", SDL_SCANCODE_D, 'd', KMOD_CAPS, "D" },
+        { "US", SDL_SCANCODE_D, 'd', KMOD_CAPS | KMOD_RSHIFT, "d" },
+        { "US", SDL_SCANCODE_1, '1', KMOD_NONE, "1" },
+        { "US", SDL_SCANCODE_1, '1', KMOD_CAPS, "1" },
+        { "US", SDL_SCANCODE_1, '1', KMOD_LSHIFT, "!" },
+        { "US", SDL_SCANCODE_2, '2', KMOD_RSHIFT, "@" },
+        { "US", SDL_SCANCODE_0, '0', KMOD_LSHIFT, ")" },
+        { "US", SDL_SCANCODE_SLASH, '/', KMOD_LSHIFT, "?" },
+        { "US", SDL_SCANCODE_APOSTROPHE, '\'', KMOD_LSHIFT, "\"" },
+        { "US", SDL_SCANCODE_SPACE, ' ', KMOD_NONE, " " },
+        { "US keypad, num lock on", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM, "7" },
+        { "US keypad, num lock on", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NUM, "0" },
+        { "US keypad, num lock on", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, KMOD_NUM, "." },
+        { "US keypad, num lock off", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NONE, "" },
+        { "US keypad", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, "+" },
+        { "US, control held", SDL_SCANCODE_A, 'a', KMOD_LCTRL, "" },
+        { "US, alt held", SDL_SCANCODE_A, 'a', KMOD_LALT, "" },
+        { "US, arrow", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, "" },
+        { "German", SDL_SCANCODE_Y, 'z', KMOD_NONE, "z" },
+        { "German", SDL_SCANCODE_Z, 'y', KMOD_LSHIFT, "Y" },
+        { "German", SDL_SCANCODE_SEMICOLON, 0xF6, KMOD_LSHIFT, "Ö" },
+        { "German", SDL_SCANCODE_MINUS, 0xDF, KMOD_NONE, "ß" },
+        { "German, a shifted key unlike the US one", SDL_SCANCODE_MINUS, 0xDF, KMOD_LSHIFT, "" },
+        { "German, AltGr held", SDL_SCANCODE_Q, 'q', KMOD_RALT, "" },
+        { "French", SDL_SCANCODE_Q, 'a', KMOD_LSHIFT, "A" },
+        { "Russian", SDL_SCANCODE_F, 0x430, KMOD_NONE, "а" },
+        { "Russian", SDL_SCANCODE_F, 0x430, KMOD_CAPS, "А" },
+        { "Greek", SDL_SCANCODE_A, 0x3B1, KMOD_LSHIFT, "Α" },
+    };
+    for (const Key& key : keys) {
+        SCOPED_TRACE(std::string(key.layout) + " key " + std::to_string(key.sym) + " mod " + std::to_string(key.mod));
+        password->setText("");
+        SDL_Event e = keyDown(key.scancode, key.sym, key.mod);
+        host->handleEvent(e);
+        EXPECT_EQ(password->text(), key.types);
+    }
+
+    // Back to the plain field: the input method runs for it again.
+    ASSERT_TRUE(account->becomeFirstResponder());
+    host->syncTextInput();
+    EXPECT_EQ(inputMethod.calls, (std::vector<std::string> { "start", "stop", "start" }));
+    inputMethod.type("zhang");
+    inputMethod.choose("张");
+    EXPECT_EQ(account->text(), "张");
+}
+
+// The pads and the e-mail and ASCII keyboards edit without the input method and type with keys;
+// what a keyboard cannot type does not enter, from keys, a commit or a composition.
+TEST_F(WindowHostTest, KeyboardKindsDecideWhetherTheInputMethodRunsAndWhatEnters)
+{
+    auto window = Window::create();
+    auto field = TextField::create({ 10, 100, 300, 30 });
+    window->addSubview(field);
+    window->makeKeyAndVisible();
+    auto host = render::WindowHost::create(window);
+    ASSERT_TRUE(host) << render::WindowHost::lastError();
+    InputMethodStandIn inputMethod(*host);
+    // 1, a, the full stop, shift and = (+), shift and 3 (#), shift and 2 (@).
+    const std::vector<SDL_Event> keys {
+        keyDown('1'),
+        keyDown('a'),
+        keyDown(SDL_SCANCODE_PERIOD, '.'),
+        keyDown(SDL_SCANCODE_EQUALS, '=', KMOD_LSHIFT),
+        keyDown(SDL_SCANCODE_3, '3', KMOD_LSHIFT),
+        keyDown(SDL_SCANCODE_2, '2', KMOD_LSHIFT),
+    };
+    struct Case {
+        KeyboardType kind;
+        const char* name;
+        bool inputMethod;
+        const char* fromKeys;
+    };
+    const Case cases[] = {
+        { KeyboardType::Default, "default", true, "" },
+        { KeyboardType::NumberPad, "number pad", false, "1" },
+        { KeyboardType::DecimalPad, "decimal pad", false, "1." },
+        { KeyboardType::PhonePad, "phone pad", false, "1+#" },
+        { KeyboardType::EmailAddress, "e-mail", false, "1a.+#@" },
+        { KeyboardType::ASCIICapable, "ASCII", false, "1a.+#@" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setKeyboardType(c.kind);
+        field->setText("");
+        ASSERT_TRUE(field->becomeFirstResponder());
+        host->syncTextInput();
+        EXPECT_EQ(host->isTextInputActive(), c.inputMethod);
+        EXPECT_EQ(inputMethod.isOn(), c.inputMethod);
+        for (const SDL_Event& key : keys)
+            host->handleEvent(key);
+        EXPECT_EQ(field->text(), c.fromKeys);
+
+        field->setText("");
+        SDL_Event composing = composition("ni", 2);
+        host->handleEvent(composing);
+        EXPECT_EQ(field->markedText(), c.inputMethod ? "ni" : "");
+        SDL_Event committed = textInput("你");
+        host->handleEvent(committed);
+        EXPECT_EQ(field->text(), c.inputMethod ? "你" : "");
+        ASSERT_TRUE(field->resignFirstResponder());
+        host->syncTextInput();
+        EXPECT_FALSE(host->isTextInputActive());
+    }
 }
 
 TEST_F(WindowHostTest, AfterAResizeClicksLandWhereTheScreenIsDrawn)

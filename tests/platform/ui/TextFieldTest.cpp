@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -365,6 +366,151 @@ TEST_F(TextFieldTest, ACompositionShowsAtTheCaretUntilItIsCommitted)
     EXPECT_FALSE(field->acceptsTextInput());
     EXPECT_EQ(field->text(), "鲜果超市");
     subscription->dispose();
+}
+
+// Wherever an input drops its composition itself, it asks its window to have the input method
+// drop its own too; when the input method ends it (a commit, an empty composition), or there is
+// nothing to drop, nothing is asked.
+TEST_F(TextFieldTest, DroppingACompositionAsksTheWindowToResetTheInputMethod)
+{
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    field->setFrame({ 20, 100, 200, 30 });
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    window->addSubview(field);
+    auto notes = TextView::create({ 20, 200, 200, 80 });
+    window->addSubview(notes);
+    std::vector<const Responder*> resets;
+    window->setInputMethodResetHandler([&](const Responder& responder) { resets.push_back(&responder); });
+    // Where each input's text starts, in the window.
+    const gfx::Point fieldStart { 20.5, 115 };
+    const gfx::Point notesStart { 25, 212 };
+
+    struct Way {
+        const char* name;
+        std::shared_ptr<View> input;
+        std::function<void()> drop;
+        bool resets;
+    };
+    auto setText = [](const std::shared_ptr<View>& input, const std::string& text) {
+        if (auto f = std::dynamic_pointer_cast<TextField>(input))
+            f->setText(text);
+        else
+            std::static_pointer_cast<TextView>(input)->setText(text);
+    };
+    const std::vector<Way> ways {
+        { "a tap in the field", field, [&] { window->tap(fieldStart); }, true },
+        { "the clear button", field, [&] {
+             field->layoutIfNeeded();
+             EXPECT_TRUE(field->clearButton()->tap());
+         },
+            true },
+        { "text set in code", field, [&] { field->setText("可乐"); }, true },
+        { "a selection set in code", field, [&] { field->setSelectedRange({ 0, 0 }); }, true },
+        { "a caret key", field, [&] { field->keyPressed(KeyPress { KeyPress::Key::Home }); }, true },
+        { "the field turned secret", field, [&] { field->setSecureTextEntry(true); }, true },
+        { "a number pad asked for", field, [&] { field->setKeyboardType(KeyboardType::NumberPad); }, true },
+        { "a commit", field, [&] { field->insertText("可乐"); }, false },
+        { "the input method ending it", field, [&] { field->unmarkText(); }, false },
+        { "a tap in the text view", notes, [&] { window->tap(notesStart); }, true },
+        { "the view's text set in code", notes, [&] { notes->setText("可乐"); }, true },
+        { "the view's selection set in code", notes, [&] { notes->setSelectedRange({ 0, 0 }); }, true },
+        { "a commit in the view", notes, [&] { notes->insertText("可乐"); }, false },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        field->setSecureTextEntry(false);
+        field->setKeyboardType(KeyboardType::Default);
+        ASSERT_TRUE(way.input->becomeFirstResponder());
+        setText(way.input, "牛奶");
+        resets.clear();
+        way.input->setMarkedText("kele", 4);
+        ASSERT_EQ(way.input->markedText(), "kele");
+        way.drop();
+        EXPECT_EQ(way.input->markedText(), "");
+        EXPECT_EQ(resets, way.resets ? std::vector<const Responder*> { way.input.get() } : std::vector<const Responder*> {});
+
+        // With nothing composed the same asks nothing.
+        setText(way.input, "牛奶");
+        resets.clear();
+        way.drop();
+        EXPECT_TRUE(resets.empty());
+    }
+}
+
+// What a field's keyboard can type enters, committed or pasted (on a pad without the white space
+// a paste brings around it); nothing else does. An input method composes only where the
+// keyboard takes one, and never in a secret entry.
+TEST_F(TextFieldTest, AFieldTakesOnlyWhatItsKeyboardCanType)
+{
+    auto window = Window::create();
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    struct Case {
+        KeyboardType kind;
+        const char* text;
+        const char* enters;
+        bool composes;
+    };
+    const Case cases[] = {
+        { KeyboardType::Default, "可乐3", "可乐3", true },
+        { KeyboardType::Default, " 可乐 ", " 可乐 ", true },
+        { KeyboardType::NumberPad, "0123456789", "0123456789", false },
+        { KeyboardType::NumberPad, "3你", "", false },
+        { KeyboardType::NumberPad, "1.5", "", false },
+        { KeyboardType::NumberPad, "-1", "", false },
+        { KeyboardType::NumberPad, "１２", "", false },
+        { KeyboardType::NumberPad, " 12\n", "12", false },
+        { KeyboardType::NumberPad, " \t ", "", false },
+        { KeyboardType::DecimalPad, "12.50", "12.50", false },
+        { KeyboardType::DecimalPad, "12,5", "", false },
+        { KeyboardType::DecimalPad, "1e3", "", false },
+        { KeyboardType::PhonePad, "+8613912345678", "+8613912345678", false },
+        { KeyboardType::PhonePad, "*#,;", "*#,;", false },
+        { KeyboardType::PhonePad, "13912345678你", "", false },
+        { KeyboardType::PhonePad, "139 1234", "", false },
+        { KeyboardType::PhonePad, "139-1234", "", false },
+        { KeyboardType::PhonePad, " \t13800000000  ", "13800000000", false },
+        { KeyboardType::EmailAddress, "shop@example.com", "shop@example.com", false },
+        { KeyboardType::EmailAddress, "王@例子.cn", "王@例子.cn", false },
+        { KeyboardType::ASCIICapable, "abc", "abc", false },
+        { KeyboardType::NumbersAndPunctuation, "3你", "3你", true },
+        { KeyboardType::URL, "https://例子.cn", "https://例子.cn", true },
+        { KeyboardType::NamePhonePad, "王 138", "王 138", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " on keyboard " + std::to_string(int(c.kind)));
+        field->setKeyboardType(c.kind);
+        EXPECT_EQ(field->allowsInputMethod(), c.composes);
+        field->setText("");
+        field->insertText(c.text);
+        EXPECT_EQ(field->text(), c.enters) << "committed";
+        field->setText("");
+        field->replaceCharactersInRange({ 0, 0 }, c.text);
+        EXPECT_EQ(field->text(), c.enters) << "pasted";
+        field->setMarkedText("ni", 2);
+        EXPECT_EQ(field->markedText(), c.composes ? "ni" : "");
+        field->unmarkText();
+    }
+    // What does not enter leaves the text as it was, a selection included; deleting is always
+    // possible.
+    field->setKeyboardType(KeyboardType::NumberPad);
+    field->setText("123");
+    field->setSelectedRange({ 0, 3 });
+    field->insertText("你");
+    field->insertText("  ");
+    EXPECT_EQ(field->text(), "123");
+    field->setSelectedRange({ 3, 0 });
+    field->deleteBackward();
+    EXPECT_EQ(field->text(), "12");
+
+    field->setKeyboardType(KeyboardType::Default);
+    field->setSecureTextEntry(true);
+    EXPECT_FALSE(field->allowsInputMethod());
+    field->setMarkedText("mi ma", 5);
+    EXPECT_EQ(field->markedText(), "");
+    field->insertText("demo1234");
+    EXPECT_EQ(field->text(), "12demo1234");
 }
 
 TEST_F(TextFieldTest, ReturnMovesOnOrEndsEditingAsTheReturnKeySays)
