@@ -198,7 +198,7 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
 std::int64_t systemClockAhead()
 {
     auto clock = dispatch::Clock::current();
-    if (!clock->isVirtual())
+    if (dynamic_cast<const dispatch::RealClock*>(clock.get()))
         return 0;
     return std::int64_t(std::time(nullptr)) - std::int64_t(std::floor(clock->wallTime()));
 }
