@@ -20,7 +20,8 @@ namespace fnd {
 // date must exist (no 2016-02-30). A number field takes one to two digits (years one to four,
 // "yy" exactly two, fractions one to nine); a field right next to another number field
 // ("yyyyMMdd") takes exactly as many digits as it has letters. Fields the pattern lacks default to
-// 1970-01-01 00:00:00. "yy" reads a year from 80 years before to 20 years after now.
+// 1970-01-01 00:00:00. "yy" reads a year from 80 years before to 19 years after the local year
+// of Date::now() (the platform clock).
 class DateFormatter {
 public:
     explicit DateFormatter(std::string format = "yyyy-MM-dd HH:mm:ss");

@@ -1,7 +1,11 @@
 // tools/run with no store configured: it starts the demo store, the application (here a small
 // program that runs the real application delegate in an SDL window under the offscreen driver
 // and signs in through the login screen) talks to it, and the store is gone once the
-// application has ended, also when tools/run is interrupted as Ctrl-C does.
+// application has ended, also when tools/run is interrupted as Ctrl-C does. The store and the
+// program both start their clocks at the virtual clock's start (2026-01-01 08:00 here), so that
+// what they show does not depend on when the test runs.
+
+#include "platform/dispatch/VirtualClock.h"
 
 #include "tests/platform/foundation/ScopedEnvironment.h"
 
@@ -127,13 +131,17 @@ protected:
     fnd::testing::ScopedEnvironment noBuild { "CRATEMILL_SKIP_BUILD", "1" };
     fnd::testing::ScopedEnvironment program { "CRATEMILL_APP_PROGRAM", std::string(CRATEMILL_TEST_PROGRAMS_DIR) + "/test_app_SignInThroughLogin" };
     fnd::testing::ScopedEnvironment offscreen { "SDL_VIDEODRIVER", "offscreen" };
+    fnd::testing::ScopedEnvironment storeClock { "CRATEMILL_DEMO_CLOCK", moment() };
+
+    // The moment both clocks start at: the store's through tools/run, the program's as its argument.
+    static std::string moment() { return "@" + std::to_string(std::int64_t(dispatch::VirtualClock::StartWallTime)); }
 };
 
 }
 
 TEST_F(ToolsRunTest, StartsTheDemoStoreForTheApplicationAndStopsItWhenTheApplicationEnds)
 {
-    ToolsRun run(folder.path(), {});
+    ToolsRun run(folder.path(), { "--clock", moment() });
     ASSERT_GT(run.pid(), 0);
     int status = run.wait();
     auto output = run.output();
@@ -143,6 +151,8 @@ TEST_F(ToolsRunTest, StartsTheDemoStoreForTheApplicationAndStopsItWhenTheApplica
     EXPECT_NE(output.find("signed in as 13800000000, store 1001"), std::string::npos) << output;
     EXPECT_NE(output.find("demo account 13800000000, password demo1234"), std::string::npos) << output;
     EXPECT_NE(output.find("SMS code 123456"), std::string::npos) << output;
+    // The store's first activity ends as its 20th day after today does; it is 08:00 on both clocks.
+    EXPECT_NE(output.find("activity 夏日饮品特价: 剩20天15小时\n"), std::string::npos) << output;
     auto store = run.pidAfter("Demo store \\(pid ");
     ASSERT_GT(store, 0) << output;
     EXPECT_TRUE(gone(store)) << "the demo store ended with the application";
@@ -152,7 +162,7 @@ TEST_F(ToolsRunTest, StartsTheDemoStoreForTheApplicationAndStopsItWhenTheApplica
 
 TEST_F(ToolsRunTest, CtrlCStopsTheApplicationAndTheDemoStore)
 {
-    ToolsRun run(folder.path(), { "--stay" });
+    ToolsRun run(folder.path(), { "--stay", "--clock", moment() });
     ASSERT_GT(run.pid(), 0);
     ASSERT_TRUE(run.waitForOutput("signed in as 13800000000")) << run.output();
     auto store = run.pidAfter("Demo store \\(pid ");

@@ -294,3 +294,32 @@ TEST_F(QVCouponListTest, TheChooserRenders)
     EXPECT_TRUE(near(pixelAt(image, 375 - 20, 667 - 20), C7())) << "the confirm button";
     EXPECT_EQ(list->couponSelectedLabel()->text(), "已使用20元优惠券");
 }
+
+// A coupon's period names local days: its first day is that of startTime, its last that of the
+// second before endTime, so a coupon that ends at midnight ends the day before and one that ends
+// at 23:59:59 or a second after midnight ends on that second's day; at a month's, a leap
+// February's and a year's end too.
+TEST_F(QVCouponListTest, ThePeriodEndsOnTheDayOfTheLastSecondBeforeTheEnd)
+{
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* period;
+    };
+    const Case cases[] = {
+        { "2026-12-01 00:00:00", "2027-01-01 00:00:00", "2026.12.01-2026.12.31" },
+        { "2026-12-01 00:00:00", "2026-12-31 23:59:59", "2026.12.01-2026.12.31" },
+        { "2026-12-31 23:59:59", "2027-01-01 00:00:01", "2026.12.31-2027.01.01" },
+        { "2026-11-30 23:59:59", "2026-12-01 00:00:00", "2026.11.30-2026.11.30" },
+        { "2028-02-28 00:00:00", "2028-03-01 00:00:00", "2028.02.28-2028.02.29" },
+        { "2027-02-28 00:00:00", "2027-03-01 00:00:00", "2027.02.28-2027.02.28" },
+    };
+    auto cell = QVCouponCell::create();
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+        auto text = R"({"couponId":1,"couponName":"满100减10","full":100,"minus":10,"startTime":")" + std::string(c.start)
+            + R"(","endTime":")" + c.end + R"("})";
+        cell->bindViewModel(QVBaseViewModel::initWithInfo<QVCouponDetailViewModel>(Value::parseJson(text).value()));
+        EXPECT_EQ(cell->durationLabel()->text(), c.period);
+    }
+}

@@ -423,6 +423,33 @@ TEST_F(OrderScreensTest, TheDetailShowsTheBillAndWritesItsStatusBack)
     EXPECT_EQ(card(*page, 0)->statusLabel()->text(), "已经取消");
 }
 
+// A card names the local day of the sale: the last second of a day, of a month and of a year
+// still belong to it, midnight to the next.
+TEST_F(OrderScreensTest, ACardNamesTheDayOfTheSaleAtTheDaysEdges)
+{
+    struct Case {
+        const char* saleDate;
+        const char* day;
+    };
+    const Case cases[] = {
+        { "2026-05-03 23:59:59", "2026-05-03" },
+        { "2026-05-04 00:00:00", "2026-05-04" },
+        { "2026-05-31 23:59:59", "2026-05-31" },
+        { "2026-06-01 00:00:00", "2026-06-01" },
+        { "2026-12-31 23:59:59", "2026-12-31" },
+        { "2027-01-01 00:00:00", "2027-01-01" },
+    };
+    auto cell = QVOderMainInfoCell::create();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.saleDate);
+        auto text = R"({"billId":1,"agentName":"供应商1","code":"DD1","total":1,"status":"submit","payStatus":"wait","saleDate":")"
+            + std::string(c.saleDate) + R"("})";
+        cell->prepareForReuse();
+        cell->bindViewModel(QVBaseViewModel::initWithInfo<QVOrderMainViewModel>(Value::parseJson(text).value()), {}, {});
+        EXPECT_EQ(cell->timeLabel()->text(), c.day);
+    }
+}
+
 TEST(QVOrderDetailTexts, HeaderAndFooterByStatus)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "platform/net/detail/TransferEngine.h"
 
 #include "platform/dispatch/BackgroundWork.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/detail/URLParts.h"
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -33,6 +36,13 @@ std::string_view trim(std::string_view s)
     return s.substr(begin, end - begin + 1);
 }
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 struct Active {
     std::uint64_t id { 0 };
     CURL* easy { nullptr };
@@ -43,6 +53,10 @@ struct Active {
     // The URL of the hop under way and the status of the reply it is reading.
     std::string currentURL;
     long hopStatus { 0 };
+    // The Set-Cookie headers of every hop, and how far the system's clock, by which libcurl's
+    // cookie engine judges expiry, was ahead of the platform clock when the transfer was set up.
+    std::vector<std::string> setCookieHeaders;
+    std::int64_t systemClockAhead { 0 };
     std::FILE* file { nullptr };
     char errorBuffer[CURL_ERROR_SIZE] {};
     // Set up by start(); a transfer that could not be set up ends at once.
@@ -169,12 +183,24 @@ size_t readHeader(char* data, size_t size, size_t count, void* context)
     std::string_view value = trim(line.substr(colon + 1));
     if (name.empty())
         return length;
+    if (active.spec.handleCookies && equalsIgnoringCase(name, "Set-Cookie"))
+        active.setCookieHeaders.emplace_back(value);
     auto it = active.result.headers.find(name);
     if (it == active.result.headers.end())
         active.result.headers.emplace_hint(it, std::string(name), std::string(value));
     else
         it->second.append(", ").append(value);
     return length;
+}
+
+// Seconds the system's clock, by which libcurl's cookie engine judges expiry, is ahead of the
+// platform clock: none on the real clock, which is the system's.
+std::int64_t systemClockAhead()
+{
+    auto clock = dispatch::Clock::current();
+    if (dynamic_cast<const dispatch::RealClock*>(clock.get()))
+        return 0;
+    return std::int64_t(std::time(nullptr)) - std::int64_t(std::floor(clock->wallTime()));
 }
 
 void ensureCurlInitialised()
@@ -185,7 +211,7 @@ void ensureCurlInitialised()
 
 }
 
-std::string cookieToJarLine(const Cookie& c)
+std::string cookieToJarLine(const Cookie& c, std::int64_t systemClockAhead)
 {
     bool subdomains = !c.domain.empty() && c.domain.front() == '.';
     std::string line = c.isHTTPOnly ? "#HttpOnly_" : "";
@@ -193,7 +219,14 @@ std::string cookieToJarLine(const Cookie& c)
     line += subdomains ? "\tTRUE\t" : "\tFALSE\t";
     line += c.path.empty() ? "/" : c.path;
     line += c.isSecure ? "\tTRUE\t" : "\tFALSE\t";
-    line += std::to_string(c.expiresDate ? static_cast<long long>(c.expiresDate->timeIntervalSince1970()) : 0LL);
+    long long expires = 0; // a session cookie
+    if (c.expiresDate) {
+        // 0 would make it a session cookie: one that has expired is at 1. Far dates stop at the
+        // year 9999.
+        double t = c.expiresDate->timeIntervalSince1970() + double(systemClockAhead);
+        expires = t >= 1 ? static_cast<long long>(std::min(t, 253402300799.0)) : 1;
+    }
+    line += std::to_string(expires);
     line += "\t" + c.name + "\t" + c.value;
     return line;
 }
@@ -464,9 +497,10 @@ bool configure(Active& a, CURL* reused)
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, a.headerList);
 
     if (spec.handleCookies) {
+        a.systemClockAhead = systemClockAhead();
         curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
         for (auto& c : spec.cookies)
-            curl_easy_setopt(e, CURLOPT_COOKIELIST, cookieToJarLine(c).c_str());
+            curl_easy_setopt(e, CURLOPT_COOKIELIST, cookieToJarLine(c, a.systemClockAhead).c_str());
     }
 
     if (!spec.downloadPath.empty()) {
@@ -484,8 +518,30 @@ bool configure(Active& a, CURL* reused)
     return true;
 }
 
+// Whether the reply's last Set-Cookie of the name gave a Max-Age, which libcurl counts on from
+// the system's clock; an Expires date is a date on any clock.
+bool lifetimeFromMaxAge(const std::vector<std::string>& setCookieHeaders, const std::string& name)
+{
+    bool maxAge = false;
+    for (std::string_view header : setCookieHeaders) {
+        auto end = header.find(';');
+        auto pair = header.substr(0, end);
+        if (trim(pair.substr(0, pair.find('='))) != name)
+            continue;
+        maxAge = false;
+        while (end != std::string_view::npos) {
+            header.remove_prefix(end + 1);
+            end = header.find(';');
+            auto attribute = header.substr(0, end);
+            maxAge = maxAge || equalsIgnoringCase(trim(attribute.substr(0, attribute.find('='))), "Max-Age");
+        }
+    }
+    return maxAge;
+}
+
 // Writes what the reply changed in the transfer's jar back to the shared storage, so that
-// concurrent transfers only ever apply their own changes.
+// concurrent transfers only ever apply their own changes. Expiry read from the jar is on the
+// system's clock: a lifetime (Max-Age) and what was loaded go back onto the platform clock.
 void storeCookieChanges(Active& a)
 {
     curl_slist* list = nullptr;
@@ -497,6 +553,11 @@ void storeCookieChanges(Active& a)
             after.push_back(*c);
     }
     curl_slist_free_all(list);
+    auto onPlatformClock = [&](Cookie c) {
+        if (c.expiresDate)
+            c.expiresDate = c.expiresDate->dateByAddingTimeInterval(-double(a.systemClockAhead));
+        return c;
+    };
     auto& storage = CookieStorage::shared();
     for (auto& before : a.spec.cookies) {
         bool kept = std::any_of(after.begin(), after.end(), [&](const Cookie& c) { return c.sameIdentity(before); });
@@ -504,9 +565,10 @@ void storeCookieChanges(Active& a)
             storage.deleteCookie(before);
     }
     for (auto& c : after) {
-        bool unchanged = std::any_of(a.spec.cookies.begin(), a.spec.cookies.end(), [&](const Cookie& b) { return b == c; });
+        Cookie moved = onPlatformClock(c);
+        bool unchanged = std::any_of(a.spec.cookies.begin(), a.spec.cookies.end(), [&](const Cookie& b) { return b == moved; });
         if (!unchanged)
-            storage.setCookie(c);
+            storage.setCookie(lifetimeFromMaxAge(a.setCookieHeaders, c.name) ? moved : c);
     }
 }
 

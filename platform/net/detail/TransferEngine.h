@@ -85,8 +85,13 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// The cookie in the jar line format of libcurl ("domain\tsubdomains\tpath\tsecure\texpires\tname\tvalue").
-std::string cookieToJarLine(const Cookie&);
+// The cookie in the jar line format of libcurl ("domain\tsubdomains\tpath\tsecure\texpires\tname\tvalue"),
+// its expiry moved by systemClockAhead seconds; and back from that format, its expiry as the jar
+// has it. libcurl's cookie engine judges expiry by the system's clock, the application by the
+// platform clock (dispatch::Clock), which tests replace by a virtual one at another date: a
+// transfer moves expiry dates by the seconds the system's clock is ahead of the platform clock
+// (none on the real clock, which is the system's).
+std::string cookieToJarLine(const Cookie&, std::int64_t systemClockAhead = 0);
 std::optional<Cookie> cookieFromJarLine(std::string_view line);
 
 }

@@ -1,15 +1,19 @@
 // Stands in for the application program under tools/run: the real application delegate in an
 // SDL window (the offscreen driver in tests), signed in through its login screen with the demo
-// account, as a person would type it. Prints "signed in as <mobile>, store <id>" and ends, or
-// with --stay keeps running until it is stopped. With --screenshots <folder> it also draws the
-// home page, the categories, the goods of an activity and the cart into PNG files there.
+// account, as a person would type it. Prints "signed in as <mobile>, store <id>", then the
+// activity cards of the home page as "activity <title>: <time left>", and ends, or with --stay
+// keeps running until it is stopped. With --screenshots <folder> it also draws the home page, the
+// categories, the goods of an activity and the cart into PNG files there. --clock @SECONDS starts
+// its dates at that moment (the clock then runs on), as the demo store's --clock does.
 
 #include "app/AppDelegate.h"
 #include "account/QVLoginController.h"
+#include "home/QVHomePageActivityCell.h"
 #include "catalogue/QVExtendSearchController.h"
 #include "catalogue/QVSearchViewModel.h"
 #include "cart/QVShopCarViewModel.h"
 #include "core/QVGlobalData.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/Renderer.h"
@@ -21,9 +25,11 @@
 #include "ui/QVMainRouter.h"
 #include "ui/UIViewController+Utils.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +46,31 @@ void tapCentre(ui::Window& window, const std::shared_ptr<ui::View>& view)
     window.tap(centre);
 }
 
+// The real clock, with dates from a given moment on.
+class ClockFrom final : public dispatch::Clock {
+public:
+    explicit ClockFrom(dispatch::TimeInterval moment)
+        : m_moment(moment)
+        , m_started(m_real.now())
+    {
+    }
+    dispatch::TimeInterval now() const override { return m_real.now(); }
+    dispatch::TimeInterval wallTime() const override { return m_moment + (m_real.now() - m_started); }
+
+private:
+    dispatch::RealClock m_real;
+    dispatch::TimeInterval m_moment;
+    dispatch::TimeInterval m_started;
+};
+
+void collectActivityCards(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<QVHomePageActivityCell>>& cards)
+{
+    if (auto card = std::dynamic_pointer_cast<QVHomePageActivityCell>(view))
+        cards.push_back(card);
+    for (auto& subview : view->subviews())
+        collectActivityCards(subview, cards);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -52,6 +83,16 @@ int main(int argc, char** argv)
             stay = true;
         else if (argument == "--screenshots" && i + 1 < argc)
             screenshots = argv[++i];
+        else if (argument == "--clock" && i + 1 < argc && argv[i + 1][0] == '@') {
+            std::string_view digits(argv[++i] + 1);
+            long long seconds = 0;
+            auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+            if (error != std::errc() || end != digits.data() + digits.size()) {
+                std::printf("not a moment: %s\n", argv[i]);
+                return 2;
+            }
+            dispatch::Clock::setCurrent(std::make_shared<ClockFrom>(dispatch::TimeInterval(seconds)));
+        }
     }
     std::printf("program pid %d\n", int(getpid()));
     std::fflush(stdout);
@@ -89,6 +130,22 @@ int main(int argc, char** argv)
         if (!shell() || !QVGlobalData::sharedObj()->isInitComplete())
             return false;
         std::printf("signed in as %s, store %lld\n", Mobile, static_cast<long long>(QVGlobalData::sharedObj()->userId().value_or(0)));
+        std::fflush(stdout);
+        return true;
+    });
+    steps.push_back([&] {
+        std::vector<std::shared_ptr<QVHomePageActivityCell>> cards;
+        collectActivityCards(window, cards);
+        bool shown = false;
+        for (auto& card : cards)
+            shown = shown || (!card->isHidden() && card->titleLab() && !card->titleLab()->text().empty() && card->timeLab() && !card->timeLab()->text().empty());
+        if (!shown)
+            return false;
+        for (auto& card : cards) {
+            if (card->isHidden() || !card->titleLab() || card->titleLab()->text().empty())
+                continue;
+            std::printf("activity %s: %s\n", card->titleLab()->text().c_str(), card->timeLab() ? card->timeLab()->text().c_str() : "");
+        }
         std::fflush(stdout);
         return true;
     });

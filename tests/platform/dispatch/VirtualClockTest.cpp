@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace dispatch;
 
 TEST(VirtualClock, MovesOnlyWhenAdvancedAndKeepsTheDateInStep)
@@ -31,7 +33,13 @@ TEST(VirtualClock, MovesOnlyWhenAdvancedAndKeepsTheDateInStep)
     EXPECT_EQ(Clock::current(), fresh);
     EXPECT_EQ(fresh->now(), 0);
 
+    // The system's clock again, whatever its date.
     Clock::setCurrent(nullptr);
     EXPECT_FALSE(Clock::current()->isVirtual());
-    EXPECT_GT(Clock::current()->wallTime(), 1600000000);
+    auto system = [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+    double before = system();
+    double wall = Clock::current()->wallTime();
+    double after = system();
+    EXPECT_LE(before, wall);
+    EXPECT_LE(wall, after);
 }

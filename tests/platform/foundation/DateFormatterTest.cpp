@@ -1,5 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "tests/support/VirtualClockFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,7 +60,6 @@ TEST(DateFormatter, ParsesWholeTexts)
         { "yyyy.MM.dd", "2016.05.01", 1462032000 },
         { "yyyy-MM-dd", "2016-5-1", 1462032000 },
         { "yyyyMMdd", "20160501", 1462032000 },
-        { "yy-MM-dd", "16-05-01", 1462032000 },
         { "yyyy年M月d日", "2016年5月1日", 1462032000 },
         { "HH:mm:ss.SSS", "10:20:30.25", 8430.25 }, // missing fields are 1970-01-01
         { "MM-dd", "05-01", 10339200 },
@@ -122,4 +123,42 @@ TEST(DateFormatter, RoundTripsAndChangesFormat)
     EXPECT_EQ(formatter->dateFormat(), "yyyy.MM.dd");
     EXPECT_EQ(formatter->stringFromDate(Date(mayDay)), "2016.05.01");
     EXPECT_FALSE(formatter->dateFromString("2016-05-01"));
+}
+
+// "yy" reads a year from 80 years before to 19 after the local year of the clock, so the test
+// sets the clock: the same text reads as another century once the local year has turned, which
+// here is eight hours before it turns in UTC.
+class DateFormatterTwoDigitYearTest : public VirtualClockFixture { };
+
+TEST_F(DateFormatterTwoDigitYearTest, ReadsTheCenturyAroundTheLocalYearOfTheClock)
+{
+    constexpr double lastSecondOf2026 = 1798732799; // 2026-12-31 23:59:59 here, 15:59:59 UTC
+    constexpr double firstSecondOf2027 = lastSecondOf2026 + 1;
+    struct Case {
+        double now;
+        const char* text;
+        const char* read;
+    };
+    const Case cases[] = {
+        { mayDay, "16-05-01", "2016-05-01 00:00:00" },
+        { mayDay, "36-05-01", "1936-05-01 00:00:00" },
+        { mayDay, "35-12-31", "2035-12-31 00:00:00" },
+        { lastSecondOf2026, "46-01-01", "1946-01-01 00:00:00" },
+        { lastSecondOf2026, "45-12-31", "2045-12-31 00:00:00" },
+        { lastSecondOf2026, "16-05-01", "2016-05-01 00:00:00" },
+        { firstSecondOf2027, "46-01-01", "2046-01-01 00:00:00" },
+        { firstSecondOf2027, "47-01-01", "1947-01-01 00:00:00" },
+        { firstSecondOf2027, "16-05-01", "2016-05-01 00:00:00" },
+    };
+    DateFormatter reader("yy-MM-dd");
+    DateFormatter writer("yyyy-MM-dd HH:mm:ss");
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + writer.stringFromDate(Date(c.now)));
+        clock->setWallTime(c.now);
+        auto date = reader.dateFromString(c.text);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(writer.stringFromDate(*date), c.read);
+    }
+    clock->setWallTime(mayDay);
+    EXPECT_DOUBLE_EQ(reader.dateFromString("16-05-01")->timeIntervalSince1970(), 1462032000);
 }

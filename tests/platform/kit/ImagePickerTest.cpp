@@ -184,6 +184,8 @@ TEST_F(ImagePickerTest, LargeFilesAndPicturesAreRefusedBeforeDecoding)
     auto big = pictures / "big.jpg";
     writeBytes(big, photoBytes("jpg", gfx::Color::white()));
     fs::resize_file(big, PhotoLibrary::MaxFileBytes + 1);
+    // The newest, on the clock the others' ages count on (not the file system's own stamp).
+    fs::last_write_time(big, fs::file_time_type::clock::now());
     auto damaged = addPhoto("damaged.webp", 1, { 'R', 'I', 'F', 'F', 1, 2, 3 });
 
     auto probe = pngHeaderClaiming(8000, 7000);

@@ -5,8 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <ostream>
+
 using net::Cookie;
 using net::CookieStorage;
+
+namespace net {
+
+void PrintTo(const Cookie& cookie, std::ostream* out)
+{
+    *out << cookie.toValue().dump();
+}
+
+}
 
 namespace {
 
@@ -192,6 +206,67 @@ TEST_F(CookieTest, NoCookieOfOneRequestTravelsWithALaterOne)
     // A request without cookies does not take up the cookie a redirect sets on its next hop.
     call(*session, "GET", "/api/hop");
     EXPECT_TRUE(lastCookiesTo("/api/me").empty()) << "a session without cookies sent one";
+}
+
+// libcurl judges a cookie's expiry by the system's clock, the storage by the platform clock, here
+// a virtual one set far from the system's date on either side. Whatever the system's date, a
+// cookie goes with requests until the platform clock reaches its expiry, a lifetime (Max-Age)
+// counts from the platform clock's now, and an Expires date is kept as the date it names.
+TEST_F(CookieTest, ExpiryFollowsThePlatformClockWhateverTheSystemsDate)
+{
+    server->route("GET", "/api/me", LoopbackServer::Reply::json("{}"));
+    server->route("GET", "/api/visit", LoopbackServer::Reply::json("{}").setCookie("visit", "v-1", "Path=/; Max-Age=3600"));
+    server->route("GET", "/api/pref", LoopbackServer::Reply::json("{}").setCookie("pref", "p-1", "Path=/; expires=Tue, 01 Jan 2999 00:00:00 GMT"));
+    net::SessionConfiguration configuration;
+    configuration.HTTPShouldSetCookies = true;
+    auto api = net::SessionManager::create(server->baseURL(), configuration);
+    using Sent = std::map<std::string, std::string>;
+    auto call = [&](const char* path) {
+        Outcome outcome;
+        api->dataTask("GET", path, {}, outcome.success(), outcome.failure());
+        EXPECT_TRUE(finish(outcome));
+        EXPECT_FALSE(outcome.error);
+        return server->requestsTo(path).back().cookies;
+    };
+    auto stored = [](const std::string& name) -> std::optional<Cookie> {
+        auto all = CookieStorage::shared().cookies();
+        auto found = std::find_if(all.begin(), all.end(), [&](const Cookie& c) { return c.name == name; });
+        return found == all.end() ? std::nullopt : std::optional<Cookie>(*found);
+    };
+
+    const double platformDates[] = { 946684800 /* 2000-01-01 UTC */, dispatch::VirtualClock::StartWallTime, 4102444800 /* 2100-01-01 UTC */ };
+    for (double date : platformDates) {
+        SCOPED_TRACE(std::to_string(std::int64_t(date)));
+        CookieStorage::shared().deleteAllCookies();
+        clock->setWallTime(date);
+
+        // A cookie kept from an earlier reply, an hour before its end.
+        auto session = cookie("SESSION", "127.0.0.1");
+        session.value = "s-1";
+        session.expiresDate = fnd::Date::now().dateByAddingTimeInterval(3600);
+        CookieStorage::shared().setCookie(session);
+        EXPECT_EQ(call("/api/me"), (Sent { { "SESSION", "s-1" } }));
+        EXPECT_EQ(stored("SESSION"), session) << "the reply left it as it was";
+
+        // libcurl counts a lifetime in whole seconds of the system's clock, one of which may
+        // pass during the transfer.
+        call("/api/visit");
+        auto visit = stored("visit");
+        ASSERT_TRUE(visit && visit->expiresDate);
+        double lifetime = visit->expiresDate->timeIntervalSinceNow();
+        EXPECT_TRUE(lifetime == 3600 || lifetime == 3601) << lifetime;
+        call("/api/pref");
+        auto pref = stored("pref");
+        ASSERT_TRUE(pref && pref->expiresDate);
+        EXPECT_EQ(pref->expiresDate->timeIntervalSince1970(), 32472144000); // 2999-01-01 00:00:00 UTC
+
+        advance(3599);
+        EXPECT_EQ(call("/api/me"), (Sent { { "SESSION", "s-1" }, { "visit", "v-1" }, { "pref", "p-1" } }));
+        advance(2);
+        EXPECT_EQ(call("/api/me"), (Sent { { "pref", "p-1" } }));
+        EXPECT_FALSE(stored("SESSION"));
+        EXPECT_FALSE(stored("visit"));
+    }
 }
 
 }
