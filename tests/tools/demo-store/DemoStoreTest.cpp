@@ -204,6 +204,27 @@ protected:
         return reply(QVHTTPSessionManager::defaultManager()->rac_requestOfApi(path, std::move(parameters), method));
     }
 
+    // Puts amount of the goods (of supplier A03, no activity) into the cart and orders that line;
+    // the new bill's id (0 when it failed).
+    std::int64_t orderFromTheCart(std::int64_t goodsId, std::int64_t amount, const std::string& mobileBillId, const std::string& remark = "")
+    {
+        reply(QVShopCarService::addProduct(
+            Value::array({ Value::dictionary({ { "amount", amount }, { "activityId", 0 }, { "goodsId", goodsId }, { "storeId", 1001 } }) })));
+        std::int64_t line = 0;
+        auto cart = reply(QVShopCarService::shopCarProduct());
+        for (auto& item : cart["goods"].items()) {
+            if (item["goodsId"] == Value(goodsId))
+                line = item["shopCartGoodId"].integerValue();
+        }
+        EXPECT_NE(line, 0) << "goods " << goodsId << " in the cart";
+        auto main = Value::dictionary({ { "receiveContactor", "王店长" }, { "receiveContactInfo", "13800000000" }, { "receiveAddress", "上海市" },
+            { "mobileBillId", mobileBillId }, { "remark", remark }, { "agentCode", "A03" } });
+        auto details = Value::array({ Value::dictionary(
+            { { "goodsId", goodsId }, { "amount", amount }, { "activityId", 0 }, { "storeShoppingCartId", line }, { "isFree", false } }) });
+        auto placed = reply(QVOrderService::commitProductsToService(Value::array({ Value::dictionary({ { "main", main }, { "details", details } }) }), Value()));
+        return placed["billIds"][mobileBillId].integerValue();
+    }
+
     // A GET of the store's own pages and files, redirects not followed.
     httplib::Result fetch(const std::string& url)
     {
@@ -500,18 +521,8 @@ TEST_F(DemoStoreTest, EveryCallOfTheApplicationGetsAReplyWithWhatItsScreensRead)
 TEST_F(DemoStoreTest, AnOrderACashOutACartAndAStoreNameSurviveARestart)
 {
     signIn();
-    reply(QVShopCarService::addProduct(Value::array({ Value::dictionary({ { "amount", 4 }, { "activityId", 0 }, { "goodsId", 303 }, { "storeId", 1001 } }) })));
-    std::int64_t line = 0;
-    auto cart = reply(QVShopCarService::shopCarProduct());
-    for (auto& item : cart["goods"].items()) {
-        if (item["goodsId"] == Value(303))
-            line = item["shopCartGoodId"].integerValue();
-    }
-    ASSERT_NE(line, 0);
-    auto main = Value::dictionary({ { "receiveContactor", "王店长" }, { "receiveContactInfo", "13800000000" }, { "receiveAddress", "上海市" },
-        { "mobileBillId", "restart-1" }, { "remark", "重启前下的单" }, { "agentCode", "A03" } });
-    auto details = Value::array({ Value::dictionary({ { "goodsId", 303 }, { "amount", 4 }, { "activityId", 0 }, { "storeShoppingCartId", line }, { "isFree", false } }) });
-    auto billId = reply(QVOrderService::commitProductsToService(Value::array({ Value::dictionary({ { "main", main }, { "details", details } }) }), Value()))["billIds"]["restart-1"].integerValue();
+    auto billId = orderFromTheCart(303, 4, "restart-1", "重启前下的单");
+    ASSERT_GT(billId, 0);
     ASSERT_GT(billId, 0);
     reply(QVFinanceService::applyBalance(55.5, "alipay", "wang@example.com"));
     reply(QVShopCarService::addProduct(Value::array({ Value::dictionary({ { "amount", 6 }, { "activityId", 0 }, { "goodsId", 307 }, { "storeId", 1001 } }) })));
@@ -532,7 +543,7 @@ TEST_F(DemoStoreTest, AnOrderACashOutACartAndAStoreNameSurviveARestart)
     EXPECT_EQ(dayBook[0]["money"].asNumber(), 55.5);
     EXPECT_EQ(dayBook[0]["accountNum"], Value("wang@example.com"));
     bool inCart = false;
-    cart = reply(QVShopCarService::shopCarProduct());
+    auto cart = reply(QVShopCarService::shopCarProduct());
     for (auto& item : cart["goods"].items()) {
         EXPECT_NE(item["goodsId"], Value(303)) << "the ordered line left the cart";
         inCart = inCart || (item["goodsId"] == Value(307) && item["amount"] == Value(6));
@@ -606,19 +617,7 @@ TEST_F(DemoStoreTest, TheSeededHistoryLiesBeforeTheFirstStartAtEveryHourAndANewO
         }
 
         // An order placed now comes first, dated now.
-        reply(QVShopCarService::addProduct(Value::array({ Value::dictionary({ { "amount", 2 }, { "activityId", 0 }, { "goodsId", 301 }, { "storeId", 1001 } }) })));
-        std::int64_t line = 0;
-        auto cart = reply(QVShopCarService::shopCarProduct());
-        for (auto& item : cart["goods"].items()) {
-            if (item["goodsId"] == Value(301))
-                line = item["shopCartGoodId"].integerValue();
-        }
-        ASSERT_NE(line, 0);
-        auto main = Value::dictionary({ { "receiveContactor", "王店长" }, { "receiveContactInfo", "13800000000" }, { "receiveAddress", "上海市" },
-            { "mobileBillId", std::string("hour-") + moment }, { "remark", "" }, { "agentCode", "A03" } });
-        auto details = Value::array({ Value::dictionary({ { "goodsId", 301 }, { "amount", 2 }, { "activityId", 0 }, { "storeShoppingCartId", line }, { "isFree", false } }) });
-        auto placed = reply(QVOrderService::commitProductsToService(Value::array({ Value::dictionary({ { "main", main }, { "details", details } }) }), Value()));
-        auto billId = placed["billIds"][std::string("hour-") + moment].integerValue();
+        auto billId = orderFromTheCart(301, 2, std::string("hour-") + moment);
         ASSERT_GT(billId, 0);
         auto newest = reply(QVOrderService::orderList({ 0, 20 }, true, "all"))["bills"][0];
         EXPECT_EQ(newest["billId"].integerValue(), billId) << "the new order is listed first";
