@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/StoreFile.h"
+#include "platform/foundation/StringUtils.h"
 
 #include <charconv>
 #include <cstdint>
@@ -155,31 +156,12 @@ private:
                 if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || code == 0 || code > 0x10FFFF
                     || (code >= 0xD800 && code <= 0xDFFF))
                     return std::nullopt;
-                appendUTF8(out, code);
+                appendUtf8(out, char32_t(code));
             } else {
                 return std::nullopt;
             }
         }
         return std::nullopt;
-    }
-
-    static void appendUTF8(std::string& out, std::uint32_t code)
-    {
-        if (code < 0x80) {
-            out.push_back(char(code));
-        } else if (code < 0x800) {
-            out.push_back(char(0xC0 | (code >> 6)));
-            out.push_back(char(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.push_back(char(0xE0 | (code >> 12)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (code >> 18)));
-            out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (code & 0x3F)));
-        }
     }
 
     // The text of a simple element whose open tag was read.

@@ -15,6 +15,8 @@ namespace fnd {
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF).
 bool isValidUtf8(std::string_view text);
+// Appends the UTF-8 bytes of a code point (at most U+10FFFF).
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // UTF-16 units: lengths and ranges of texts are measured in UTF-16 code units (a Chinese
 // character is one unit, an emoji outside the basic plane is two). Invalid UTF-8 bytes count

@@ -1,5 +1,6 @@
 #include "platform/render/WindowHost.h"
 
+#include "platform/foundation/StringUtils.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
@@ -97,25 +98,6 @@ std::string takeWholeCharacters(std::string& pending)
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The capital of a small letter (Latin, Greek, Cyrillic), or 0 for anything else.
 char32_t capitalOf(char32_t c)
 {
@@ -206,7 +188,7 @@ std::string characterForKey(const SDL_Keysym& key)
             return {};
     }
     std::string out;
-    appendUtf8(out, c);
+    fnd::appendUtf8(out, c);
     return out;
 }
 
