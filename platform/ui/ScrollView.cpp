@@ -73,9 +73,15 @@ void ScrollView::didCreate()
 
 void ScrollView::setContentSize(gfx::Size size)
 {
-    if (size == m_contentSize.get())
+    auto old = m_contentSize.get();
+    if (size == old)
         return;
+    auto keep = sharedView();
     m_contentSize.set(size);
+    // Content that grows leaves the offset alone; content that shrinks may leave it beyond the
+    // new end, showing nothing of the content.
+    if (size.width < old.width || size.height < old.height)
+        offsetDidMeetNewRange();
 }
 
 void ScrollView::setContentInset(const gfx::EdgeInsets& inset)
@@ -84,22 +90,23 @@ void ScrollView::setContentInset(const gfx::EdgeInsets& inset)
         return;
     auto keep = sharedView();
     m_contentInset.set(inset);
-    offsetDidMeetNewInset();
+    offsetDidMeetNewRange();
     contentInsetDidChange();
 }
 
-void ScrollView::offsetDidMeetNewInset()
+void ScrollView::offsetDidMeetNewRange()
 {
     // A finger on the content keeps it where it is; the release settles it.
     if (m_tracking || m_dragging)
         return;
     auto offset = contentOffset();
     if (m_decelerating) {
-        if (m_pagingEnabled)
+        // A page snap keeps its page while that page is still in range.
+        if (m_pagingEnabled && clamped(m_motionTo) == m_motionTo)
             return;
         // Bounce-backs aim at the edge nearest to where the content is now; free decelerations
-        // keep their end inside the new range.
-        m_motionTo = m_animating ? clamped(offset) : clamped(m_motionTo);
+        // and page snaps keep their end inside the new range.
+        m_motionTo = m_animating && !m_pagingEnabled ? clamped(offset) : clamped(m_motionTo);
         m_motionFrom = offset;
         m_motionStart = now();
         if (std::abs(m_motionTo.x - offset.x) < 0.5 && std::abs(m_motionTo.y - offset.y) < 0.5) {

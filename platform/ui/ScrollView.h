@@ -18,8 +18,10 @@ class PanGestureRecognizer;
 // on the clock, snapping to whole pages when paging, and a content left beyond an edge bounces
 // back. contentOffset, contentInset and contentSize are observable properties (priorSignal gives
 // the value about to be replaced); frame and center come from View::rx_frame and rx_center.
-// A new inset takes effect at once: at rest an offset it leaves out of range is brought back
-// into range, and a bounce-back under way aims at the edge the new inset gives.
+// A new inset, or a content size that shrinks, takes effect at once: at rest an offset it leaves
+// out of range settles at the nearest offset of the new range, a deceleration or a bounce-back
+// under way ends inside it, and a finger on the content keeps it where it is until the release
+// settles it. An animated scroll (setContentOffset) ends where it was sent.
 class ScrollView : public View {
 public:
     static constexpr double DecelerationRate = 0.998;
@@ -109,7 +111,7 @@ protected:
 
 private:
     void applyOffset(gfx::Point);
-    void offsetDidMeetNewInset();
+    void offsetDidMeetNewRange();
     void stopMotion();
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;

@@ -1,4 +1,6 @@
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "tests/support/VirtualClockFixture.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +244,92 @@ TEST_F(ScrollViewTest, ABounceBackAimsAtTheEdgeOfTheNewInset)
     // At rest again: giving the inset back scrolls to the top.
     scroll->setContentInset({ 0, 0, 0, 0 });
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
+
+TEST_F(ScrollViewTest, ContentThatShrinksLeavesTheOffsetInsideTheNewRange)
+{
+    // The view is 480 high over 2000 points of content; the content then becomes `newHeight`.
+    enum class Motion { Resting, Dragging, Decelerating, BouncingBack };
+    struct Case {
+        const char* name;
+        Motion motion;
+        gfx::EdgeInsets inset;
+        double offset; // where the content rests (Resting)
+        double newHeight;
+        double expected; // the offset once the content is at rest
+    };
+    const Case cases[] = {
+        { "at rest at the end", Motion::Resting, {}, 1520, 1000, 520 },
+        { "at rest still in range", Motion::Resting, {}, 300, 1000, 300 },
+        { "at rest, shorter than the view", Motion::Resting, {}, 1520, 300, 0 },
+        { "at rest with insets", Motion::Resting, { 64, 0, 50, 0 }, 1570, 1000, 570 },
+        { "at rest with insets, shorter than the view", Motion::Resting, { 64, 0, 50, 0 }, 1570, 100, -64 },
+        { "at rest above the top with a refresh inset", Motion::Resting, { 64, 0, 0, 0 }, -64, 100, -64 },
+        { "a finger holds it past the end", Motion::Dragging, {}, 0, 1000, 520 },
+        { "a flick towards the end", Motion::Decelerating, {}, 0, 1000, 520 },
+        { "a flick, shorter than the view", Motion::Decelerating, { 64, 0, 0, 0 }, 0, 300, -64 },
+        { "a bounce back from beyond the end", Motion::BouncingBack, {}, 0, 1000, 520 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = Window::create({ 0, 0, 320, 480 });
+        auto view = ScrollView::create({ 0, 0, 320, 480 });
+        window->addSubview(view);
+        window->makeKeyAndVisible();
+        view->setContentSize({ 320, 2000 });
+        view->setContentInset(c.inset);
+        std::shared_ptr<Touch> finger;
+        switch (c.motion) {
+        case Motion::Resting:
+            view->setContentOffset({ 0, c.offset });
+            break;
+        case Motion::Dragging:
+            view->setContentOffset({ 0, 1520 });
+            finger = window->touchDown({ 100, 400 });
+            window->touchMove(finger, { 100, 300 });
+            window->touchMove(finger, { 100, 200 });
+            ASSERT_TRUE(view->isDragging());
+            break;
+        case Motion::Decelerating:
+            view->setContentOffset({ 0, 1000 });
+            view->dragBy(0, -20, { 0, -3000 });
+            advance(0.05);
+            ASSERT_TRUE(view->isDecelerating());
+            break;
+        case Motion::BouncingBack:
+            view->setContentOffset({ 0, 1520 });
+            view->dragBy(0, -200, {});
+            ASSERT_GT(view->contentOffset().y, 1520);
+            ASSERT_TRUE(view->isDecelerating());
+            break;
+        }
+        const double before = view->contentOffset().y;
+        view->setContentSize({ 320, c.newHeight });
+        if (c.motion == Motion::Resting) {
+            // At once, with no motion of its own.
+            EXPECT_DOUBLE_EQ(view->contentOffset().y, c.expected);
+            EXPECT_FALSE(view->isDecelerating());
+        } else if (c.motion == Motion::Dragging) {
+            // The finger keeps the content where it is; the release brings it back.
+            EXPECT_DOUBLE_EQ(view->contentOffset().y, before);
+            window->touchUp(finger, { 100, 200 });
+        }
+        advance(5);
+        EXPECT_DOUBLE_EQ(view->contentOffset().y, c.expected);
+        EXPECT_FALSE(view->isDecelerating());
+        EXPECT_FALSE(view->isDragging());
+    }
+}
+
+TEST_F(ScrollViewTest, ContentThatGrowsLeavesTheOffsetAlone)
+{
+    scroll->setContentOffset({ 0, 1520 });
+    scroll->setContentSize({ 320, 3000 });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 1520);
+    // Even an offset sent beyond the end stays while the content grows towards it.
+    scroll->setContentOffset({ 0, 2800 });
+    scroll->setContentSize({ 320, 3100 });
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2800);
+    advance(5);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 2800);
 }
