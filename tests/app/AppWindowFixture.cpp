@@ -251,7 +251,7 @@ void AppWindowFixture::launch(bool firstStart, bool inSdlWindow)
     }
 }
 
-void AppWindowFixture::launchSignedIn(bool inSdlWindow)
+void AppWindowFixture::launchSignedIn(bool inSdlWindow, const std::string& password)
 {
     launch(false, inSdlWindow);
     if (HasFatalFailure())
@@ -268,11 +268,11 @@ void AppWindowFixture::launchSignedIn(bool inSdlWindow)
         login->accountTF()->insertText("13800000000");
     tap(login->passwdTF());
     if (host)
-        type("secret");
+        type(password);
     else
-        login->passwdTF()->insertText("secret");
+        login->passwdTF()->insertText(password);
     tap(login->loginBtn());
-    ASSERT_TRUE(runUntil([&] { return shell() != nullptr; }, 60));
+    ASSERT_TRUE(runUntil([&] { return shell() != nullptr; }, 60)) << (demoStore ? demoStore->log() : std::string());
     ASSERT_TRUE(runUntil([&] { return global->isInitComplete(); }, 60));
     settle();
 }

@@ -48,8 +48,8 @@ protected:
     // an SDL window and every tap below becomes a click there. Nothing has run yet.
     void launch(bool firstStart = false, bool inSdlWindow = false);
     // A later start (the intro was seen) and a sign-in through the login screen; ends on the
-    // home tab with everything loaded.
-    void launchSignedIn(bool inSdlWindow = false);
+    // home tab with everything loaded. The demo store's account signs in with "demo1234".
+    void launchSignedIn(bool inSdlWindow = false, const std::string& password = "secret");
 
     std::shared_ptr<ui::Window> window() const { return delegate->window(); }
     std::shared_ptr<QVHomeTabBarController> shell() const { return std::dynamic_pointer_cast<QVHomeTabBarController>(root()); }

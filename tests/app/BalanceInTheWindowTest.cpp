@@ -18,23 +18,6 @@ protected:
         AppWindowFixture::SetUp();
         useTheDemoStore({ "--approve-after", "3600" });
     }
-
-    void signInAsTheDemoAccount()
-    {
-        launch(false, true);
-        ASSERT_FALSE(HasFatalFailure());
-        settle();
-        auto login = std::dynamic_pointer_cast<QVLoginController>(shown());
-        ASSERT_TRUE(login);
-        tap(login->accountTF());
-        type("13800000000");
-        tap(login->passwdTF());
-        type("demo1234");
-        tap(login->loginBtn());
-        ASSERT_TRUE(runUntil([&] { return shell() != nullptr; }, 60)) << demoStore->log();
-        ASSERT_TRUE(runUntil([&] { return global->isInitComplete(); }, 60));
-        settle();
-    }
 };
 
 }
@@ -44,7 +27,7 @@ protected:
 // first row is the new cash-out in process, in view.
 TEST_F(BalanceInTheWindowTest, ACashOutFromAScrolledListShowsTheHeaderAndTheNewRow)
 {
-    signInAsTheDemoAccount();
+    launchSignedIn(true, "demo1234");
     ASSERT_FALSE(HasFatalFailure());
     tapTab(3);
     tapText("我的余额");
