@@ -121,6 +121,14 @@ int pangoUnits(double points, double limit = maxLayoutPoints)
     return static_cast<int>(std::lround(std::clamp(points, 0.0, limit) * PANGO_SCALE));
 }
 
+// A position, which may lie before the layout's origin.
+int pangoPosition(double points)
+{
+    if (std::isnan(points))
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(points, -maxLayoutPoints, maxLayoutPoints) * PANGO_SCALE));
+}
+
 bool isTruncating(LineBreakMode mode)
 {
     return mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateMiddle;
@@ -130,6 +138,7 @@ struct LineBox {
     double top;
     double bottom;
     double width;
+    double x;
 };
 
 std::vector<LineBox> lineBoxes(PangoLayout* layout)
@@ -140,10 +149,43 @@ std::vector<LineBox> lineBoxes(PangoLayout* layout)
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         boxes.push_back({ logical.y / double(PANGO_SCALE), (logical.y + logical.height) / double(PANGO_SCALE),
-            logical.width / double(PANGO_SCALE) });
+            logical.width / double(PANGO_SCALE), logical.x / double(PANGO_SCALE) });
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return boxes;
+}
+
+// Pango (1.50) justifies a wrapped line without a space between its words (one word and the
+// space it broke at) by spreading the extra width over its characters, then takes the extra
+// width back from the right of the line's last glyph, which is the space it had already given no
+// width: that space ends with a negative width and the word's last character keeps the extra
+// width, so that carets and hit tests run past the line's end. The width goes back where it was
+// taken from: from the nearest glyph before it that has width. Lines keep their widths.
+void mendJustifiedLines(PangoLayout* layout)
+{
+    int count = pango_layout_get_line_count(layout);
+    std::vector<PangoGlyphGeometry*> glyphs;
+    for (int i = 0; i < count; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line(layout, i);
+        // The line's glyphs from left to right (its runs are in visual order).
+        glyphs.clear();
+        for (GSList* runs = line ? line->runs : nullptr; runs; runs = runs->next) {
+            PangoGlyphString* run = static_cast<PangoGlyphItem*>(runs->data)->glyphs;
+            for (int g = 0; g < run->num_glyphs; ++g)
+                glyphs.push_back(&run->glyphs[g].geometry);
+        }
+        for (std::size_t g = 0; g < glyphs.size(); ++g) {
+            if (glyphs[g]->width >= 0)
+                continue;
+            std::size_t before = g;
+            while (before > 0 && glyphs[before - 1]->width <= 0)
+                --before;
+            if (before == 0 || glyphs[before - 1]->width + glyphs[g]->width < 0)
+                continue;
+            glyphs[before - 1]->width += glyphs[g]->width;
+            glyphs[g]->width = 0;
+        }
+    }
 }
 
 // Text beyond this many bytes is never laid out: a screenful of the smallest text holds far
@@ -185,7 +227,9 @@ bool hasUnbreakableRun(std::string_view text)
 }
 
 // Line and paragraph separators become spaces of the same byte length, so that the rest of
-// the text runs on in the last shown line and its attributes keep their byte ranges.
+// the text runs on in the last shown line and its attributes keep their byte ranges, and every
+// character keeps its bytes, so that an index the layout answers is one of the text given: a
+// line feed or carriage return a space, U+2028 and U+2029 an en space (U+2002, three bytes too).
 std::string joinParagraphs(std::string text, std::size_t from)
 {
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -194,7 +238,7 @@ std::string joinParagraphs(std::string text, std::size_t from)
             text[i] = ' ';
         } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
             && (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-            text.replace(i, 3, "   ");
+            text[i + 2] = static_cast<char>(0x82);
             i += 2;
         }
     }
@@ -220,6 +264,7 @@ TextLayout::TextLayout(TextLayout&& o) noexcept
     , m_lineCount(o.m_lineCount)
     , m_truncated(o.m_truncated)
     , m_clipHeight(o.m_clipHeight)
+    , m_offsetX(o.m_offsetX)
     , m_replaced(std::move(o.m_replaced))
 {
 }
@@ -235,6 +280,7 @@ TextLayout& TextLayout::operator=(TextLayout&& o) noexcept
         m_lineCount = o.m_lineCount;
         m_truncated = o.m_truncated;
         m_clipHeight = o.m_clipHeight;
+        m_offsetX = o.m_offsetX;
         m_replaced = std::move(o.m_replaced);
     }
     return *this;
@@ -333,11 +379,19 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
         }
     }
     pango_attr_list_unref(attrs);
+    if (style.alignment == TextAlignment::Justified)
+        mendJustifiedLines(m_layout);
 
     keep = std::min<int>(keep, static_cast<int>(boxes.size()));
     double width = 0;
-    for (int i = 0; i < keep; ++i)
+    double left = 0;
+    for (int i = 0; i < keep; ++i) {
         width = std::max(width, boxes[i].width);
+        left = std::min(left, boxes[i].x);
+    }
+    // A right-aligned or centred line wider than the wrapping width (a character wider than the
+    // width) would begin left of the layout: the lines move right until it begins at its left edge.
+    m_offsetX = -left;
     m_lineCount = keep;
     m_exactSize = { width, keep > 0 ? boxes[keep - 1].bottom : 0 };
 }
@@ -365,7 +419,21 @@ Rect TextLayout::caretRect(std::size_t index) const
     at = std::min(at, static_cast<int>(std::strlen(pango_layout_get_text(m_layout))));
     PangoRectangle strong;
     pango_layout_get_cursor_pos(m_layout, at, &strong, nullptr);
-    return { strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE) };
+    Rect caret { m_offsetX + strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE) };
+    // On an empty line Pango measures the caret by the run before it, which may be set in another
+    // font: the caret takes the line's own height.
+    int lineNumber = 0, x = 0;
+    pango_layout_index_to_line_x(m_layout, at, FALSE, &lineNumber, &x);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, lineNumber);
+    if (line && line->length == 0) {
+        PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+        for (int i = 0; i < lineNumber && pango_layout_iter_next_line(iter); ++i) { }
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        pango_layout_iter_free(iter);
+        caret = { caret.x(), logical.y / double(PANGO_SCALE), 0, logical.height / double(PANGO_SCALE) };
+    }
+    return caret;
 }
 
 std::size_t TextLayout::indexAtPoint(Point p) const
@@ -373,7 +441,7 @@ std::size_t TextLayout::indexAtPoint(Point p) const
     if (!m_layout || m_textLength == 0)
         return 0;
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(m_layout, pangoUnits(std::max(0.0, p.x)), pangoUnits(std::max(0.0, p.y)), &index, &trailing);
+    pango_layout_xy_to_index(m_layout, pangoPosition(p.x - m_offsetX), pangoUnits(std::max(0.0, p.y)), &index, &trailing);
     const char* text = pango_layout_get_text(m_layout);
     const char* at = text + index;
     for (; trailing > 0 && *at; --trailing)
@@ -391,7 +459,7 @@ void TextLayout::drawInCairo(cairo_t* cr, Point origin) const
         cairo_rectangle(cr, origin.x - w, origin.y, 2 * w, m_clipHeight);
         cairo_clip(cr);
     }
-    cairo_move_to(cr, origin.x, origin.y);
+    cairo_move_to(cr, origin.x + m_offsetX, origin.y);
     pango_cairo_show_layout(cr, m_layout);
     cairo_new_path(cr);
     cairo_restore(cr);

@@ -62,10 +62,13 @@ public:
     double firstBaseline() const;
 
     // Where a caret before the byte `index` of the text stands: a rectangle of no width, as tall
-    // as its line (the font's line for an empty text). An index past the end gives the end.
+    // as the text beside it (an empty line's as tall as that line; the font's line for an empty
+    // text), within the layout's box: from its left edge to the wider of the width and the
+    // widest line, from its top to its last line's bottom. An index past the end gives the end.
     Rect caretRect(std::size_t index) const;
-    // The byte index of the character boundary nearest to the point (both from the layout's
-    // top-left corner).
+    // The byte index of the character boundary of the text given that is nearest to the point
+    // (both from the layout's top-left corner); every index a caret can stand at is answered for
+    // the point where its caret stands.
     std::size_t indexAtPoint(Point) const;
 
     // Draws with the context's current transform, the layout's top-left at `origin`. Painter
@@ -82,6 +85,9 @@ private:
     bool m_truncated { false };
     // Set when lines beyond the shown ones must be cut away while drawing.
     double m_clipHeight { -1 };
+    // How far right of Pango's origin the layout's left edge lies (lines that Pango would begin
+    // left of it, wider than the width and aligned right or centred).
+    double m_offsetX { 0 };
     // Offsets in the given text of the bytes laid out as U+FFFD (ascending; empty for valid text).
     std::vector<std::size_t> m_replaced;
 };

@@ -433,3 +433,94 @@ TEST(TextLayout, RunsAfterAnInvalidByteKeepTheirCharacters)
     EXPECT_EQ(draw("\xE2\x80"), draw("\xEF\xBF\xBD\xEF\xBF\xBD"));
     EXPECT_EQ(draw(std::string("\xC3") + "\x80\x80"), draw("\xC3\x80\xEF\xBF\xBD"));
 }
+
+// Carets stand within the layout's box (from its left edge to the wider of the width and the
+// widest line, from its top to its last line's bottom), every index answered for a point is a
+// character boundary of the text given, a caret's own point answers its index, and an empty
+// line's caret is as tall as that line. Each case broke one of these before.
+TEST(TextLayout, CaretsAndHitTestsKeepToTheLayoutInEveryMode)
+{
+    auto isBoundary = [](const std::string& text, std::size_t i) {
+        return i == 0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    };
+    TextAttributes bigBold;
+    bigBold.font = Font::boldSystemFontOfSize(30);
+    AttributedString emptyLastLine("\n");
+    emptyLastLine.addAttributes(bigBold, 0, 1);
+
+    struct Case {
+        const char* what;
+        AttributedString text;
+        TextLayoutOptions options;
+        bool caretsAnswerTheirIndex;
+    };
+    auto with = [](double width, double size, TextAlignment alignment, LineBreakMode mode, int lines = 0) {
+        TextLayoutOptions o;
+        o.maxWidth = width;
+        o.maxLines = lines;
+        o.font = Font::systemFontOfSize(size);
+        o.paragraph.alignment = alignment;
+        o.paragraph.lineBreakMode = mode;
+        return o;
+    };
+    const Case cases[] = {
+        // Pango stretched the one-word line "or " to 142.5 points at a width of 100.
+        { "justified, a line of one word", AttributedString("or postscr6enn"),
+            with(100, 15, TextAlignment::Justified, LineBreakMode::WordWrap), false },
+        // The line began at x -32.4, and the point of caret 0 answered index 1.
+        { "right-aligned, wider than the width", AttributedString("W"), with(1, 28, TextAlignment::Right, LineBreakMode::Clip), true },
+        { "centred, wider than the width", AttributedString("W"), with(1, 28, TextAlignment::Center, LineBreakMode::Clip), true },
+        // The joined line separator was three spaces, and a point on them answered a byte inside it.
+        { "truncated after a line separator", AttributedString("ab cd ef\u2028gh ij kl"),
+            with(37.5, 15, TextAlignment::Left, LineBreakMode::TruncateTail, 1), false },
+        { "truncated after a paragraph separator", AttributedString("价格\u2029ab cd ef gh"),
+            with(37.5, 15, TextAlignment::Left, LineBreakMode::TruncateTail, 1), false },
+        // The caret of the empty line was 43.4 points tall, mostly in the first line and below the layout.
+        { "an empty last line under a larger font", emptyLastLine, with(0, 17, TextAlignment::Left, LineBreakMode::WordWrap), true },
+        { "plain wrapped text", AttributedString("ab cd\nef 价格"), with(40, 15, TextAlignment::Left, LineBreakMode::WordWrap), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string& text = c.text.string();
+        TextLayout layout(c.text, c.options);
+        const double right = std::max(c.options.maxWidth, layout.exactSize().width);
+        const double bottom = layout.exactSize().height;
+        constexpr double slack = 0.01;
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            if (!isBoundary(text, i))
+                continue;
+            SCOPED_TRACE("caret " + std::to_string(i));
+            Rect caret = layout.caretRect(i);
+            EXPECT_GE(caret.minX(), -slack);
+            EXPECT_LE(caret.minX(), right + slack);
+            EXPECT_GE(caret.minY(), -slack);
+            EXPECT_LE(caret.maxY(), bottom + slack);
+            EXPECT_GT(caret.height(), 0);
+            if (c.caretsAnswerTheirIndex) {
+                EXPECT_EQ(layout.indexAtPoint({ caret.minX(), caret.midY() }), i);
+            }
+        }
+        std::string inside;
+        for (double y = -5; y <= bottom + 5; y += 2.5) {
+            for (double x = -5; x <= right + 5; x += 0.5) {
+                std::size_t index = layout.indexAtPoint({ x, y });
+                if (index > text.size() || !isBoundary(text, index))
+                    inside += " " + std::to_string(index) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+        }
+        EXPECT_EQ(inside, "") << "indices that are no character boundary";
+    }
+
+    // The empty line's caret stands in that line, as tall as it.
+    TextLayout twoLines(emptyLastLine, with(0, 17, TextAlignment::Left, LineBreakMode::WordWrap));
+    Rect first = twoLines.caretRect(0), second = twoLines.caretRect(1);
+    EXPECT_NEAR(second.minY(), first.maxY(), 0.01);
+    EXPECT_NEAR(second.maxY(), twoLines.exactSize().height, 0.01);
+    EXPECT_NEAR(second.height(), TextLayout("x", with(0, 17, TextAlignment::Left, LineBreakMode::WordWrap)).exactSize().height, 0.01);
+
+    // The lines that begin at the left edge are drawn where their carets stand.
+    TextLayout wide("W", with(1, 28, TextAlignment::Right, LineBreakMode::Clip));
+    Rect ink = inkedBox(wide);
+    EXPECT_GE(ink.minX(), -0.5);
+    EXPECT_LE(ink.maxX(), wide.caretRect(1).minX() + 0.5);
+}
