@@ -2,12 +2,15 @@
 
 #include "platform/foundation/StringUtils.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/X11KeyText.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <cmath>
 
 namespace render {
@@ -142,8 +145,10 @@ char32_t usShifted(SDL_Scancode scancode, char32_t unshifted)
     return 0;
 }
 
-// The character a key types without an input method (see the header), or nothing. SDL's key
-// code is the character the layout puts on the key unshifted (the digits on the number row).
+// The character a key types without an input method where the keyboard layout cannot be asked
+// (a display server other than X11, SDL's offscreen driver), or nothing. SDL's key code is the
+// character the layout puts on the key unshifted (the digits on the number row); shifted keys
+// other than letters follow the US layout.
 std::string characterForKey(const SDL_Keysym& key)
 {
     if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE))
@@ -257,6 +262,10 @@ std::shared_ptr<WindowHost> WindowHost::create(std::shared_ptr<ui::Window> windo
         if (auto self = weak.lock())
             self->resetInputMethod(responder);
     });
+    // On X11 every key press comes as the X event too, just before SDL's key down for it, so that
+    // keys typed without an input method take their characters from the X server's layout.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // SDL starts with text input on; it runs only while an input edits.
     host->m_textInputOn = SDL_IsTextInputActive();
     host->syncTextInput();
@@ -441,7 +450,13 @@ void WindowHost::setMarkedText(const std::string& text, int cursor)
 void WindowHost::handleEvent(const SDL_Event& event)
 {
     auto window = m_window;
+    // The X server's text for a key press holds for SDL's key down that follows it at once.
+    std::optional<std::string> layoutText = std::exchange(m_layoutKeyText, std::nullopt);
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        if (event.syswm.msg)
+            m_layoutKeyText = x11KeyPressText(*event.syswm.msg);
+        break;
     case SDL_QUIT:
         m_closeRequested = true;
         break;
@@ -503,7 +518,7 @@ void WindowHost::handleEvent(const SDL_Event& event)
             break;
         }
         if (keyTypingResponder()) {
-            std::string typed = characterForKey(event.key.keysym);
+            std::string typed = layoutText ? *layoutText : characterForKey(event.key.keysym);
             if (!typed.empty()) {
                 responder->insertText(typed);
                 break;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -40,11 +41,14 @@ namespace render {
 // A responder that takes text but no input method (a secret entry, a keyboard for numbers or
 // addresses; SDL 2 cannot tell an input method that a field is a password) edits with SDL's
 // text input off, so that no keystroke reaches the input method, and types the characters of
-// its keys (SDL_KEYDOWN): the keyboard layout's character for the key, upper case with shift
-// or caps lock for letters, the shifted characters of the US layout where the layout agrees
-// with it on the key, the keypad's digits with num lock; nothing with control, alt (AltGr
-// included) or the system key held. Compositions and commits that still arrive for it are
-// ignored.
+// its keys (SDL_KEYDOWN). On X11 a key types exactly what the X server's keyboard layout gives
+// for it with its modifiers (Shift, Caps Lock, AltGr, the layout's group; the X event comes
+// just before SDL's key down as a SDL_SYSWMEVENT, see x11KeyPressText); dead keys type nothing.
+// Where no layout can be asked (other display servers, SDL's offscreen driver, key downs that
+// come without their X event) it types SDL's key code, the layout's unshifted character: upper
+// case with shift or caps lock for letters, the US layout's shifted characters where the layout
+// agrees with it on the key, the keypad's digits with num lock. Nothing types with control, alt
+// or the system key held. Compositions and commits that still arrive for it are ignored.
 class WindowHost : public std::enable_shared_from_this<WindowHost> {
 public:
     // nullptr (with the reason in lastError()) when SDL's video cannot start.
@@ -130,6 +134,8 @@ private:
     gfx::Rect m_textInputRect;
     std::string m_pendingText;
     TextInputCalls m_textInputCalls;
+    // What the X event of a key press just handled types; for the key down that follows it.
+    std::optional<std::string> m_layoutKeyText;
 };
 
 }

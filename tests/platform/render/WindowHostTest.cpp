@@ -610,8 +610,9 @@ TEST_F(WindowHostTest, ASecureFieldNeverStartsTextInputAndTypesWithKeys)
     EXPECT_EQ(password->displayedText(), "••••••••");
     EXPECT_EQ(inputMethod.calls, (std::vector<std::string> { "start", "stop" })) << "no text input while the secret edits";
 
-    // The characters of keys, by layout (SDL's key code: the layout's character unshifted),
-    // shift, caps lock and num lock.
+    // Where no layout can be asked (a key down without its X event: other display servers, the
+    // offscreen driver), the characters of keys by SDL's key code (the layout's character
+    // unshifted), shift, caps lock and num lock. X11KeyboardLayoutTest types with real layouts.
     struct Key {
         const char* layout;
         SDL_Scancode scancode;
