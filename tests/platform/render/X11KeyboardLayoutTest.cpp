@@ -29,13 +29,20 @@ extern char** environ;
 
 namespace {
 
-// Runs a program to its end; true when it exits with 0.
-bool runToEnd(std::vector<std::string> args)
+// The arguments as posix_spawn takes them (they stay the caller's).
+std::vector<char*> argvOf(std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Runs a program to its end; true when it exits with 0.
+bool runToEnd(std::vector<std::string> args)
+{
+    std::vector<char*> argv = argvOf(args);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
@@ -66,10 +73,7 @@ public:
         posix_spawn_file_actions_addclose(&files, ready[0]);
         posix_spawn_file_actions_adddup2(&files, ready[1], 3);
         std::vector<std::string> args { "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "64x64x24" };
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = argvOf(args);
         int failed = posix_spawnp(&m_pid, "Xvfb", &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
         close(ready[1]);
