@@ -9,9 +9,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
-#include <cmath>
 
 namespace render {
 

@@ -8,8 +8,6 @@
 #include <xkbcommon/xkbcommon.h>
 #endif
 
-#include <cstdint>
-
 namespace render {
 
 std::optional<std::string> x11KeyPressText(const SDL_SysWMmsg& message)
