@@ -78,9 +78,29 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
     pango_attr_list_insert(list, attr);
 }
 
-PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptions& options, const std::vector<std::size_t>& replaced)
+// Pango (1.50) inserts a hyphen wherever it breaks a line inside a word ("abc.def", an e-mail
+// address, a model number), and at some widths the line's glyphs then end with the hyphen of an
+// earlier break position while its text runs on to the chosen one: the characters in between are
+// never drawn. A word that does not fit breaks at a character here, with nothing added, as on a
+// phone. A soft hyphen (U+00AD) is the text's own: a line broken after one still shows a hyphen.
+// Pango leaves the break after a hyphen range's first character alone, so the ranges that turn
+// hyphens off begin right after each soft hyphen.
+void insertNoHyphens(PangoAttrList* list, std::string_view laidOut)
+{
+    constexpr std::string_view softHyphen = "\xC2\xAD";
+    std::size_t from = 0;
+    for (std::size_t at = laidOut.find(softHyphen); at != std::string_view::npos; at = laidOut.find(softHyphen, from)) {
+        insert(list, pango_attr_insert_hyphens_new(FALSE), from, at + softHyphen.size());
+        from = at + softHyphen.size();
+    }
+    insert(list, pango_attr_insert_hyphens_new(FALSE), from, PANGO_ATTR_INDEX_TO_TEXT_END);
+}
+
+PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptions& options, const std::vector<std::size_t>& replaced,
+    std::string_view laidOut)
 {
     PangoAttrList* list = pango_attr_list_new();
+    insertNoHyphens(list, laidOut);
     TextAttributes defaults;
     defaults.font = options.font;
     defaults.color = options.color;
@@ -320,7 +340,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     const bool boundedLines = options.maxLines > 0 || (std::isfinite(options.maxHeight) && options.maxHeight > 0);
     std::size_t length = boundedLines ? prefixLength(valid, std::min(limit, firstPrefixBytes)) : limit;
 
-    PangoAttrList* attrs = attributesFor(text, options, m_replaced);
+    PangoAttrList* attrs = attributesFor(text, options, m_replaced, valid.substr(0, limit));
     std::vector<LineBox> boxes;
     int total = 0;
     int keep = 0;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 using namespace gfx;
 
@@ -523,4 +526,166 @@ TEST(TextLayout, CaretsAndHitTestsKeepToTheLayoutInEveryMode)
     Rect ink = inkedBox(wide);
     EXPECT_GE(ink.minX(), -0.5);
     EXPECT_LE(ink.maxX(), wide.caretRect(1).minX() + 0.5);
+}
+
+namespace {
+
+bool isBoundary(const std::string& text, std::size_t i)
+{
+    return i == 0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+}
+
+struct ShownLine {
+    std::size_t start;
+    std::size_t end;
+    double top;
+};
+
+// The lines of a layout as its carets show them: a line begins where the caret moves down.
+std::vector<ShownLine> shownLines(const TextLayout& layout, const std::string& text)
+{
+    std::vector<ShownLine> lines;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (!isBoundary(text, i))
+            continue;
+        double top = layout.caretRect(i).minY();
+        if (lines.empty() || top > lines.back().top + 0.5) {
+            if (!lines.empty())
+                lines.back().end = i;
+            lines.push_back({ i, text.size(), top });
+        }
+    }
+    if (!lines.empty() && lines.back().start == text.size() && lines.size() > 1)
+        lines.pop_back();
+    return lines;
+}
+
+std::shared_ptr<Canvas> canvasFor(const TextLayout& layout, double width)
+{
+    auto canvas = Canvas::create({ std::max(width, layout.exactSize().width) + 40, layout.exactSize().height + 20 }, 2);
+    canvas->clear(Color::white());
+    return canvas;
+}
+
+// Pixels of the band of rows [top, bottom) in points, from the left edge up to `right` (points).
+std::vector<std::uint32_t> band(const Canvas& canvas, double top, double bottom, double left, double right)
+{
+    std::vector<std::uint32_t> pixels;
+    const double s = canvas.scale();
+    for (int y = static_cast<int>(std::floor(top * s)); y < static_cast<int>(std::ceil(bottom * s)); ++y)
+        for (int x = static_cast<int>(std::floor(left * s)); x < static_cast<int>(std::ceil(right * s)); ++x)
+            pixels.push_back(canvas.pixelAt(x, y));
+    return pixels;
+}
+
+bool hasInk(const std::vector<std::uint32_t>& pixels)
+{
+    return std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+}
+
+}
+
+// A line broken inside a word (a word wider than the line, an e-mail or web address, a model
+// number) shows every character of its text and nothing the text does not hold: drawn, it is
+// the line's own text drawn alone, its carets are those of that text, and it stays within the
+// width. Only a soft hyphen the text holds shows a hyphen where the line breaks after it.
+// Pango inserted a hyphen at every break inside a word and drew the characters before the break
+// without glyphs: "abc.def" at 51 points was drawn "ab‐" / "def".
+TEST(TextLayout, LinesBrokenInsideAWordShowEveryCharacter)
+{
+    struct Case {
+        const char* text;
+        double width;
+        TextAlignment alignment;
+        LineBreakMode mode;
+        bool breaksInsideAWord;
+    };
+    const Case cases[] = {
+        { "abc.def", 51, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "abc.def", 50.5, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "service@example.com", 149, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "service@example.com", 61.5, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "service@example.com", 85.5, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "service@example.com", 61.5, TextAlignment::Left, LineBreakMode::CharWrap, true },
+        { "A4paper", 40, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "x6enn", 38, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "www.example.com", 125, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "收货人邮箱 service@example.com", 120, TextAlignment::Left, LineBreakMode::WordWrap, true },
+        { "or\u00A0postscr6enn xx", 100, TextAlignment::Justified, LineBreakMode::WordWrap, true },
+        { "super\u00ADcali\u00ADfragi\u00ADlistic", 60, TextAlignment::Left, LineBreakMode::WordWrap, false },
+        // The control: the same kind of text breaking between words.
+        { "abc def", 51, TextAlignment::Left, LineBreakMode::WordWrap, false },
+        { "service example com", 120, TextAlignment::Left, LineBreakMode::WordWrap, false },
+    };
+    const std::string softHyphen = "\u00AD";
+    auto isSpace = [](char c) { return c == ' '; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.width));
+        const std::string text = c.text;
+        TextLayoutOptions o = options(c.width, 0, c.mode);
+        o.paragraph.alignment = c.alignment;
+        TextLayout layout(text, o);
+        std::vector<ShownLine> lines = shownLines(layout, text);
+        ASSERT_GE(lines.size(), 2u) << "the text wraps";
+        ASSERT_EQ(static_cast<int>(lines.size()), layout.lineCount());
+
+        bool insideAWord = false;
+        for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
+            std::string_view before(text.data(), lines[l].end);
+            insideAWord |= !isSpace(before.back()) && !before.ends_with(softHyphen);
+        }
+        EXPECT_EQ(insideAWord, c.breaksInsideAWord) << "where the lines break";
+
+        // No line is wider than the width (white space at its end may hang past it).
+        TextLayoutOptions alone = options(0);
+        for (const ShownLine& line : lines) {
+            std::string own = text.substr(line.start, line.end - line.start);
+            while (!own.empty() && isSpace(own.back()))
+                own.pop_back();
+            EXPECT_LE(TextLayout(own, alone).exactSize().width, c.width + 0.01) << own;
+        }
+
+        auto drawn = canvasFor(layout, c.width);
+        auto expected = canvasFor(layout, c.width);
+        drawn->painter().drawText(layout, { 10, 10 });
+        const double right = drawn->size().width;
+        for (const ShownLine& line : lines) {
+            const std::string own = text.substr(line.start, line.end - line.start);
+            SCOPED_TRACE("line \"" + own + "\"");
+            TextLayout ownLayout(own, alone);
+            expected->painter().drawText(ownLayout, { 10, 10 + line.top });
+            const double bottom = line.top + ownLayout.exactSize().height;
+            if (c.alignment == TextAlignment::Justified) {
+                // Spread to the width: the carets still advance over every character of the line.
+                double last = -1;
+                for (std::size_t i = line.start; i < line.end; ++i) {
+                    if (!isBoundary(text, i))
+                        continue;
+                    double x = layout.caretRect(i).minX();
+                    EXPECT_GT(x, last) << "caret " << i;
+                    last = x;
+                }
+                continue;
+            }
+            for (std::size_t i = line.start; i < line.end; ++i) {
+                if (isBoundary(text, i)) {
+                    EXPECT_NEAR(layout.caretRect(i).minX(), ownLayout.caretRect(i - line.start).minX(), 0.01) << "caret " << i;
+                }
+            }
+            if (own.ends_with(softHyphen) && line.end < text.size()) {
+                // The line's own characters as drawn alone, and a hyphen right of them.
+                double hyphenAt = 10 + layout.caretRect(line.end - softHyphen.size()).minX();
+                EXPECT_EQ(band(*drawn, 10 + line.top, 10 + bottom, 0, hyphenAt), band(*expected, 10 + line.top, 10 + bottom, 0, hyphenAt));
+                EXPECT_TRUE(hasInk(band(*drawn, 10 + line.top, 10 + bottom, hyphenAt, right))) << "a hyphen";
+                EXPECT_FALSE(hasInk(band(*expected, 10 + line.top, 10 + bottom, hyphenAt, right)));
+            } else {
+                EXPECT_EQ(band(*drawn, 10 + line.top, 10 + bottom, 0, right), band(*expected, 10 + line.top, 10 + bottom, 0, right))
+                    << "the line draws as its own text";
+            }
+        }
+        if (c.alignment == TextAlignment::Justified) {
+            EXPECT_LE(layout.exactSize().width, c.width + 0.01);
+            EXPECT_LE(inkedBox(layout).maxX(), c.width + 1.0) << "glyphs may overhang by a side bearing";
+        }
+    }
 }
