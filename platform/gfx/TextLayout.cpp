@@ -83,8 +83,8 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
 // earlier break position while its text runs on to the chosen one: the characters in between are
 // never drawn. A word that does not fit breaks at a character here, with nothing added, as on a
 // phone. A soft hyphen (U+00AD) is the text's own: a line broken after one still shows a hyphen.
-// Pango leaves the break after a hyphen range's first character alone, so the ranges that turn
-// hyphens off begin right after each soft hyphen.
+// Pango leaves the break at the start of a range that turns hyphens off as it was, so the ranges
+// begin right after each soft hyphen.
 void insertNoHyphens(PangoAttrList* list, std::string_view laidOut)
 {
     constexpr std::string_view softHyphen = "\xC2\xAD";

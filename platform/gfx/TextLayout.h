@@ -17,8 +17,9 @@ typedef struct _PangoLayout PangoLayout;
 namespace gfx {
 
 struct TextLayoutOptions {
-    // Lines wrap at this width (Chinese text between any two characters). Zero, negative,
-    // NaN or infinite: no wrapping, one line per paragraph.
+    // Lines wrap at this width (Chinese text between any two characters, a word wider than the
+    // line at a character, with no hyphen added). Zero, negative, NaN or infinite: no wrapping,
+    // one line per paragraph.
     double maxWidth { 0 };
     // Only lines whose bottom fits are shown (always at least one). Zero or less: no limit.
     double maxHeight { 0 };
