@@ -578,6 +578,14 @@ std::vector<std::uint32_t> band(const Canvas& canvas, double top, double bottom,
     return pixels;
 }
 
+std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    std::size_t count = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
 bool hasInk(const std::vector<std::uint32_t>& pixels)
 {
     return std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
@@ -675,11 +683,14 @@ TEST(TextLayout, LinesBrokenInsideAWordShowEveryCharacter)
             if (own.ends_with(softHyphen) && line.end < text.size()) {
                 // The line's own characters as drawn alone, and a hyphen right of them.
                 double hyphenAt = 10 + layout.caretRect(line.end - softHyphen.size()).minX();
-                EXPECT_EQ(band(*drawn, 10 + line.top, 10 + bottom, 0, hyphenAt), band(*expected, 10 + line.top, 10 + bottom, 0, hyphenAt));
+                EXPECT_EQ(differingPixels(band(*drawn, 10 + line.top, 10 + bottom, 0, hyphenAt),
+                              band(*expected, 10 + line.top, 10 + bottom, 0, hyphenAt)),
+                    0u);
                 EXPECT_TRUE(hasInk(band(*drawn, 10 + line.top, 10 + bottom, hyphenAt, right))) << "a hyphen";
                 EXPECT_FALSE(hasInk(band(*expected, 10 + line.top, 10 + bottom, hyphenAt, right)));
             } else {
-                EXPECT_EQ(band(*drawn, 10 + line.top, 10 + bottom, 0, right), band(*expected, 10 + line.top, 10 + bottom, 0, right))
+                EXPECT_EQ(differingPixels(band(*drawn, 10 + line.top, 10 + bottom, 0, right), band(*expected, 10 + line.top, 10 + bottom, 0, right)),
+                    0u)
                     << "the line draws as its own text";
             }
         }
