@@ -49,6 +49,12 @@ std::shared_ptr<Canvas> drawGlyph(const std::string& text)
 
 const char* const longText = "The quick brown fox jumps over the lazy dog and keeps running far away";
 
+// Whether a caret can stand before byte `i` of UTF-8 text (at a character boundary).
+bool isBoundary(const std::string& text, std::size_t i)
+{
+    return i == 0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+}
+
 }
 
 TEST(Font, WeightsComeFromTheNameAndMetricsFromTheEngine)
@@ -443,9 +449,6 @@ TEST(TextLayout, RunsAfterAnInvalidByteKeepTheirCharacters)
 // line's caret is as tall as that line. Each case broke one of these before.
 TEST(TextLayout, CaretsAndHitTestsKeepToTheLayoutInEveryMode)
 {
-    auto isBoundary = [](const std::string& text, std::size_t i) {
-        return i == 0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    };
     TextAttributes bigBold;
     bigBold.font = Font::boldSystemFontOfSize(30);
     AttributedString emptyLastLine("\n");
@@ -529,11 +532,6 @@ TEST(TextLayout, CaretsAndHitTestsKeepToTheLayoutInEveryMode)
 }
 
 namespace {
-
-bool isBoundary(const std::string& text, std::size_t i)
-{
-    return i == 0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-}
 
 struct ShownLine {
     std::size_t start;
