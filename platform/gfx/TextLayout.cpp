@@ -275,6 +275,8 @@ TextLayout::~TextLayout()
 {
     if (m_layout)
         g_object_unref(m_layout);
+    if (m_tail)
+        g_object_unref(m_tail);
 }
 
 TextLayout::TextLayout(TextLayout&& o) noexcept
@@ -286,6 +288,10 @@ TextLayout::TextLayout(TextLayout&& o) noexcept
     , m_clipHeight(o.m_clipHeight)
     , m_offsetX(o.m_offsetX)
     , m_replaced(std::move(o.m_replaced))
+    , m_tail(std::exchange(o.m_tail, nullptr))
+    , m_tailStart(o.m_tailStart)
+    , m_tailOrigin(o.m_tailOrigin)
+    , m_tailCut(o.m_tailCut)
 {
 }
 
@@ -302,6 +308,12 @@ TextLayout& TextLayout::operator=(TextLayout&& o) noexcept
         m_clipHeight = o.m_clipHeight;
         m_offsetX = o.m_offsetX;
         m_replaced = std::move(o.m_replaced);
+        if (m_tail)
+            g_object_unref(m_tail);
+        m_tail = std::exchange(o.m_tail, nullptr);
+        m_tailStart = o.m_tailStart;
+        m_tailOrigin = o.m_tailOrigin;
+        m_tailCut = o.m_tailCut;
     }
     return *this;
 }
@@ -379,7 +391,19 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     if (length < valid.size() || read < whole.size())
         m_truncated = true;
 
-    if (keep < total) {
+    if (keep < total && style.lineBreakMode == LineBreakMode::Clip) {
+        // The last shown line runs on to the end of the text: a line of its own after the lines
+        // before it, which keep their breaks (lines break greedily). Without a width it is never
+        // cut, so it takes all that can be laid out.
+        const std::size_t start = static_cast<std::size_t>(pango_layout_get_line_readonly(m_layout, keep - 1)->start_index);
+        const double top = boxes[keep - 1].top;
+        const std::size_t end = hasWidth ? length : limit;
+        pango_layout_set_text(m_layout, valid.data(), static_cast<int>(start));
+        pango_layout_set_attributes(m_layout, attrs);
+        layOutTail(valid.substr(start, end - start), start, attrs, options, style, top);
+        boxes.resize(static_cast<std::size_t>(keep - 1));
+        m_clipHeight = top;
+    } else if (keep < total) {
         m_truncated = true;
         if (hasWidth && isTruncating(style.lineBreakMode)) {
             PangoLayoutLine* last = pango_layout_get_line_readonly(m_layout, keep - 1);
@@ -402,18 +426,63 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     if (style.alignment == TextAlignment::Justified)
         mendJustifiedLines(m_layout);
 
-    keep = std::min<int>(keep, static_cast<int>(boxes.size()));
+    const int laidOut = std::min<int>(keep, static_cast<int>(boxes.size()));
     double width = 0;
     double left = 0;
-    for (int i = 0; i < keep; ++i) {
+    for (int i = 0; i < laidOut; ++i) {
         width = std::max(width, boxes[i].width);
         left = std::min(left, boxes[i].x);
     }
     // A right-aligned or centred line wider than the wrapping width (a character wider than the
     // width) would begin left of the layout: the lines move right until it begins at its left edge.
     m_offsetX = -left;
-    m_lineCount = keep;
-    m_exactSize = { width, keep > 0 ? boxes[keep - 1].bottom : 0 };
+    double height = laidOut > 0 ? boxes[laidOut - 1].bottom : 0;
+    if (m_tail) {
+        PangoRectangle logical;
+        pango_layout_get_extents(m_tail, nullptr, &logical);
+        double tailWidth = logical.width / double(PANGO_SCALE);
+        width = std::max(width, m_tailOrigin.x + (m_tailCut >= 0 ? std::min(tailWidth, m_tailCut) : tailWidth));
+        height = m_tailOrigin.y + logical.height / double(PANGO_SCALE);
+        m_lineCount = laidOut + 1;
+    } else {
+        m_lineCount = laidOut;
+    }
+    m_exactSize = { width, height };
+}
+
+void TextLayout::layOutTail(std::string_view rest, std::size_t start, PangoAttrList* attrs, const TextLayoutOptions& options,
+    const ParagraphStyle& style, double top)
+{
+    std::string line = joinParagraphs(std::string(rest), 0);
+    m_tail = pango_layout_new(detail::pangoContext());
+    PangoFontDescription* desc = detail::newFontDescription(options.font);
+    pango_layout_set_font_description(m_tail, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_auto_dir(m_tail, FALSE);
+    pango_layout_set_text(m_tail, line.data(), static_cast<int>(line.size()));
+    // The text's attributes, moved to the line's own byte indices.
+    PangoAttrList* own = pango_attr_list_copy(attrs);
+    pango_attr_list_update(own, 0, static_cast<int>(start), 0);
+    pango_layout_set_attributes(m_tail, own);
+    pango_attr_list_unref(own);
+    m_tailStart = start;
+
+    PangoRectangle logical;
+    pango_layout_get_extents(m_tail, nullptr, &logical);
+    const double width = logical.width / double(PANGO_SCALE);
+    const bool hasWidth = std::isfinite(options.maxWidth) && options.maxWidth > 0;
+    const double room = hasWidth ? std::min(options.maxWidth, maxLayoutPoints) : 0;
+    // A line that fits is aligned as the others; one that does not shows its start.
+    double x = 0;
+    if (width < room && style.alignment == TextAlignment::Center)
+        x = (room - width) / 2;
+    else if (width < room && style.alignment == TextAlignment::Right)
+        x = room - width;
+    m_tailOrigin = { x, top };
+    if (hasWidth && width > room + 1.0 / PANGO_SCALE) {
+        m_tailCut = room;
+        m_truncated = true;
+    }
 }
 
 Size TextLayout::size() const
@@ -427,6 +496,8 @@ double TextLayout::firstBaseline() const
 {
     if (!m_layout || m_lineCount == 0)
         return 0;
+    if (m_tail && m_lineCount == 1)
+        return m_tailOrigin.y + pango_layout_get_baseline(m_tail) / double(PANGO_SCALE);
     return pango_layout_get_baseline(m_layout) / double(PANGO_SCALE);
 }
 
@@ -435,6 +506,16 @@ Rect TextLayout::caretRect(std::size_t index) const
     if (!m_layout)
         return {};
     int at = static_cast<int>(laidOutIndex(m_replaced, std::min(index, m_textLength)));
+    if (m_tail && static_cast<std::size_t>(at) >= m_tailStart) {
+        int inTail = std::min(at - static_cast<int>(m_tailStart), static_cast<int>(std::strlen(pango_layout_get_text(m_tail))));
+        PangoRectangle strong;
+        pango_layout_get_cursor_pos(m_tail, inTail, &strong, nullptr);
+        double x = m_tailOrigin.x + strong.x / double(PANGO_SCALE);
+        // A caret in the part cut away stands at the cut.
+        if (m_tailCut >= 0)
+            x = std::min(x, m_tailCut);
+        return { x, m_tailOrigin.y + strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE) };
+    }
     // The text of a truncated layout may have been joined: stay inside what it holds.
     at = std::min(at, static_cast<int>(std::strlen(pango_layout_get_text(m_layout))));
     PangoRectangle strong;
@@ -461,12 +542,23 @@ std::size_t TextLayout::indexAtPoint(Point p) const
     if (!m_layout || m_textLength == 0)
         return 0;
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(m_layout, pangoPosition(p.x - m_offsetX), pangoUnits(std::max(0.0, p.y)), &index, &trailing);
-    const char* text = pango_layout_get_text(m_layout);
+    PangoLayout* layout = m_layout;
+    std::size_t base = 0;
+    if (m_tail && p.y >= m_tailOrigin.y) {
+        double x = p.x - m_tailOrigin.x;
+        if (m_tailCut >= 0)
+            x = std::min(x, m_tailCut - m_tailOrigin.x);
+        pango_layout_xy_to_index(m_tail, pangoPosition(x), pangoUnits(p.y - m_tailOrigin.y), &index, &trailing);
+        layout = m_tail;
+        base = m_tailStart;
+    } else {
+        pango_layout_xy_to_index(m_layout, pangoPosition(p.x - m_offsetX), pangoUnits(std::max(0.0, p.y)), &index, &trailing);
+    }
+    const char* text = pango_layout_get_text(layout);
     const char* at = text + index;
     for (; trailing > 0 && *at; --trailing)
         at = g_utf8_next_char(at);
-    return callerIndex(m_replaced, static_cast<std::size_t>(at - text));
+    return callerIndex(m_replaced, base + static_cast<std::size_t>(at - text));
 }
 
 void TextLayout::drawInCairo(cairo_t* cr, Point origin) const
@@ -483,6 +575,19 @@ void TextLayout::drawInCairo(cairo_t* cr, Point origin) const
     pango_cairo_show_layout(cr, m_layout);
     cairo_new_path(cr);
     cairo_restore(cr);
+    if (m_tail) {
+        cairo_save(cr);
+        if (m_tailCut >= 0) {
+            // Cut at the width on the right only: the line's first glyph may reach left of it.
+            double w = std::max(1e6, m_exactSize.width * 4);
+            cairo_rectangle(cr, origin.x - w, origin.y - w, w + m_tailCut, 2 * w + m_exactSize.height);
+            cairo_clip(cr);
+        }
+        cairo_move_to(cr, origin.x + m_tailOrigin.x, origin.y + m_tailOrigin.y);
+        pango_cairo_show_layout(cr, m_tail);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    }
 }
 
 Size TextLayout::measure(const std::string& text, const Font& font, double maxWidth, int maxLines)

@@ -10,9 +10,11 @@
 
 #include <cairo.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoAttrList PangoAttrList;
 
 namespace gfx {
 
@@ -25,6 +27,9 @@ struct TextLayoutOptions {
     double maxHeight { 0 };
     // Zero: no limit.
     int maxLines { 0 };
+    // Where lines are left out (a line or height limit), LineBreakMode::Clip shows the rest of
+    // the text on the last shown line, on one line (line breaks as spaces) cut at maxWidth; the
+    // truncating modes end it with "…" instead; the wrapping modes leave the later lines out.
     // Used where the text does not bring its own.
     ParagraphStyle paragraph;
     Font font;
@@ -57,7 +62,8 @@ public:
     Size exactSize() const { return m_exactSize; }
     // Lines shown (0 for empty text).
     int lineCount() const { return m_lineCount; }
-    // True when lines were left out or the last line was cut.
+    // True when lines were left out or the last line was cut (a clipped last line only when it is
+    // wider than the width).
     bool isTruncated() const { return m_truncated; }
     // Distance from the top to the first line's baseline.
     double firstBaseline() const;
@@ -78,6 +84,8 @@ public:
 
 private:
     void build(const AttributedString&, const TextLayoutOptions&);
+    void layOutTail(std::string_view rest, std::size_t start, PangoAttrList*, const TextLayoutOptions&, const ParagraphStyle&,
+        double top);
 
     PangoLayout* m_layout { nullptr };
     std::size_t m_textLength { 0 };
@@ -91,6 +99,13 @@ private:
     double m_offsetX { 0 };
     // Offsets in the given text of the bytes laid out as U+FFFD (ascending; empty for valid text).
     std::vector<std::size_t> m_replaced;
+    // A clipped last line: the rest of the text from byte m_tailStart (of the laid-out text) on,
+    // laid out on one line by itself, its top-left at m_tailOrigin, cut at m_tailCut (none when
+    // negative). m_layout then holds only the lines before it.
+    PangoLayout* m_tail { nullptr };
+    std::size_t m_tailStart { 0 };
+    Point m_tailOrigin;
+    double m_tailCut { -1 };
 };
 
 }

@@ -1,5 +1,6 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/TextLayout.h"
+#include "tests/platform/gfx/CanvasPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -241,16 +242,19 @@ TEST(TextLayout, AMegabyteOfTextLaysOutOnlyWhatCanShow)
 
 TEST(TextLayout, TruncatedLineEndsWithAnEllipsis)
 {
-    // The tail-truncated single line differs from the clipped one only by the "…" at its end,
-    // so the truncated drawing shows ink where the clipped one ends in a space.
+    // The tail-truncated single line ends in a "…" where the clipped one is cut at the width.
     TextLayout truncated(std::string("aaaa bbbb cccc dddd eeee ffff gggg"), options(100, 1, LineBreakMode::TruncateTail));
     TextLayout clipped(std::string("aaaa bbbb cccc dddd eeee ffff gggg"), options(100, 1, LineBreakMode::Clip));
     TextLayout ellipsis(std::string("…"), options(0));
     EXPECT_TRUE(truncated.isTruncated());
     EXPECT_TRUE(clipped.isTruncated());
-    Rect a = inkedBox(truncated), b = inkedBox(clipped);
-    EXPECT_NE(a, b);
-    EXPECT_LE(a.maxX(), 100.5);
+    auto draw = [](const TextLayout& layout) {
+        auto canvas = Canvas::create({ 140, 40 }, 2);
+        canvas->painter().drawText(layout, { 10, 10 });
+        return canvas->pngData();
+    };
+    EXPECT_NE(draw(truncated), draw(clipped));
+    EXPECT_LE(inkedBox(truncated).maxX(), 100.5);
     EXPECT_GT(truncated.size().width, clipped.size().width - ellipsis.size().width);
 }
 
@@ -481,6 +485,9 @@ TEST(TextLayout, CaretsAndHitTestsKeepToTheLayoutInEveryMode)
             with(37.5, 15, TextAlignment::Left, LineBreakMode::TruncateTail, 1), false },
         { "truncated after a paragraph separator", AttributedString("价格\u2029ab cd ef gh"),
             with(37.5, 15, TextAlignment::Left, LineBreakMode::TruncateTail, 1), false },
+        // A clipped last line runs on past the width: carets in what is cut away stand at the cut.
+        { "clipped after a line break", AttributedString("ab cd\nef gh ij kl mn"),
+            with(37.5, 15, TextAlignment::Right, LineBreakMode::Clip, 1), false },
         // The caret of the empty line was 43.4 points tall, mostly in the first line and below the layout.
         { "an empty last line under a larger font", emptyLastLine, with(0, 17, TextAlignment::Left, LineBreakMode::WordWrap), true },
         { "plain wrapped text", AttributedString("ab cd\nef 价格"), with(40, 15, TextAlignment::Left, LineBreakMode::WordWrap), true },
@@ -565,23 +572,10 @@ std::shared_ptr<Canvas> canvasFor(const TextLayout& layout, double width)
     return canvas;
 }
 
-// Pixels of the band of rows [top, bottom) in points, from the left edge up to `right` (points).
+// Pixels of the band of rows [top, bottom) in points, from `left` up to `right` (points).
 std::vector<std::uint32_t> band(const Canvas& canvas, double top, double bottom, double left, double right)
 {
-    std::vector<std::uint32_t> pixels;
-    const double s = canvas.scale();
-    for (int y = static_cast<int>(std::floor(top * s)); y < static_cast<int>(std::ceil(bottom * s)); ++y)
-        for (int x = static_cast<int>(std::floor(left * s)); x < static_cast<int>(std::ceil(right * s)); ++x)
-            pixels.push_back(canvas.pixelAt(x, y));
-    return pixels;
-}
-
-std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
-{
-    std::size_t count = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        count += a[i] != b[i];
-    return count;
+    return pixelsIn(canvas, { left, top, right - left, bottom - top });
 }
 
 bool hasInk(const std::vector<std::uint32_t>& pixels)
@@ -696,5 +690,102 @@ TEST(TextLayout, LinesBrokenInsideAWordShowEveryCharacter)
             EXPECT_LE(layout.exactSize().width, c.width + 0.01);
             EXPECT_LE(inkedBox(layout).maxX(), c.width + 1.0) << "glyphs may overhang by a side bearing";
         }
+    }
+}
+
+// Where lines are left out, a clipped layout's last shown line holds the rest of the text on one
+// line, its line breaks as spaces, cut at the width: drawn, it is that rest drawn alone (aligned
+// as the other lines when it fits, from its start when it does not) under the lines the text
+// wraps into before it. The clipped line used to be one more wrapped line: "SQ 5005abcdef…" at
+// 100 points showed "SQ" and nothing after it, "价格\n12.50" only "价格".
+TEST(TextLayout, AClippedLastLineHoldsTheRestOfTheTextOnOneLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        double width;
+        int lines;
+        double height;
+        TextAlignment alignment;
+        std::string rest;
+        bool cut;
+    };
+    const double lineHeight = TextLayout("价a", options(0)).exactSize().height;
+    const Case cases[] = {
+        { "a space early in a long text", "SQ 5005abcdefghijklmnopqrstuvwxyz", 100, 1, 0, TextAlignment::Left,
+            "SQ 5005abcdefghijklmnopqrstuvwxyz", true },
+        { "the second of two lines", "aaaa bbbb cccc dddd eeee ffff gggg", 100, 2, 0, TextAlignment::Left, "cccc dddd eeee ffff gggg",
+            true },
+        { "Chinese, lines by height", "福满多小卖部福满多小卖部福满多小卖部福满多小卖部", 100, 0, 2 * lineHeight + 1,
+            TextAlignment::Left, "", true },
+        { "a line break, joined it fits", "价格\n12.50", 200, 1, 0, TextAlignment::Left, "价格 12.50", false },
+        { "right-aligned, fits", "价格\n12.50", 200, 1, 0, TextAlignment::Right, "价格 12.50", false },
+        { "centred, fits", "价格\n12.50", 200, 1, 0, TextAlignment::Center, "价格 12.50", false },
+        { "right-aligned, cut: its start shows", "order.supplies@example-wholesale.com", 120, 1, 0, TextAlignment::Right,
+            "order.supplies@example-wholesale.com", true },
+        { "no width", "ab\ncd\u2028ef", 0, 2, 0, TextAlignment::Left, "cd\u2002ef", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextLayoutOptions o = options(c.width, c.lines, LineBreakMode::Clip);
+        o.maxHeight = c.height;
+        o.paragraph.alignment = c.alignment;
+        TextLayout layout(c.text, o);
+
+        // The lines before the last are those the text wraps into.
+        TextLayoutOptions wrapping = options(c.width, 0, LineBreakMode::WordWrap);
+        wrapping.paragraph.alignment = c.alignment;
+        TextLayout wrapped(c.text, wrapping);
+        std::vector<ShownLine> lines = shownLines(wrapped, c.text);
+        const std::size_t shown = c.lines > 0 ? static_cast<std::size_t>(c.lines) : 2;
+        ASSERT_GT(lines.size(), shown) << "lines are left out";
+        const std::size_t restStart = lines[shown - 1].start;
+        // The rest of the text, its line feeds as spaces (where the case names it, as the case says).
+        std::string rest = c.text.substr(restStart);
+        std::replace(rest.begin(), rest.end(), '\n', ' ');
+        if (!c.rest.empty() && rest.find("\u2028") == std::string::npos) {
+            EXPECT_EQ(rest, c.rest) << "the last line's text";
+        }
+        EXPECT_EQ(layout.lineCount(), static_cast<int>(shown));
+        EXPECT_EQ(layout.isTruncated(), c.cut);
+        if (c.width > 0) {
+            EXPECT_LE(layout.exactSize().width, c.width + 0.01);
+        }
+
+        // Drawn: the wrapped lines, then the rest alone on one line.
+        const std::string restText = c.rest.empty() ? rest : c.rest;
+        TextLayout alone(restText, options(0));
+        const double top = wrapped.caretRect(restStart).minY();
+        double x = 0;
+        if (alone.exactSize().width < c.width && c.alignment == TextAlignment::Right)
+            x = c.width - alone.exactSize().width;
+        if (alone.exactSize().width < c.width && c.alignment == TextAlignment::Center)
+            x = (c.width - alone.exactSize().width) / 2;
+        auto drawn = canvasFor(layout, std::max(c.width, alone.exactSize().width));
+        auto expected = canvasFor(layout, std::max(c.width, alone.exactSize().width));
+        drawn->painter().drawText(layout, { 10, 10 });
+        {
+            Painter p = expected->painter();
+            if (shown > 1) {
+                TextLayoutOptions before = wrapping;
+                before.maxLines = static_cast<int>(shown) - 1;
+                p.drawText(TextLayout(c.text, before), { 10, 10 });
+            }
+            if (c.cut)
+                p.clipToRect({ 0, 0, 10 + c.width, expected->size().height });
+            p.drawText(alone, { 10 + x, 10 + top });
+        }
+        const double right = drawn->size().width, bottom = drawn->size().height;
+        EXPECT_TRUE(hasInk(band(*drawn, 10 + top, bottom, 0, right))) << "the last line";
+        EXPECT_EQ(differingPixels(band(*drawn, 0, bottom, 0, right), band(*expected, 0, bottom, 0, right)), 0u);
+
+        // Its carets run along one line, within the width.
+        const Rect first = layout.caretRect(restStart), last = layout.caretRect(c.text.size());
+        EXPECT_NEAR(first.minY(), top, 0.01);
+        EXPECT_NEAR(last.minY(), top, 0.01);
+        if (c.width > 0) {
+            EXPECT_LE(last.minX(), c.width + 0.01);
+        }
+        EXPECT_EQ(layout.indexAtPoint({ first.minX(), first.midY() }), restStart);
     }
 }
