@@ -590,27 +590,33 @@ void TextField::drawRect(gfx::Painter& painter, const gfx::Rect&)
         return;
     }
     gfx::Rect area = textRectForBounds(b);
+    if (!m_text.empty())
+        drawRestingLine(painter, gfx::AttributedString(displayedText()), m_textColor, area);
+    else
+        drawHint(painter, area);
+}
+
+// Text that is not being edited: one line from its start as far as the field is wide, ending in
+// "…" where it does not fit, its line breaks shown as spaces.
+void TextField::drawRestingLine(gfx::Painter& painter, const gfx::AttributedString& text, gfx::Color color, const gfx::Rect& area) const
+{
     gfx::TextLayoutOptions options;
     options.font = m_font;
+    options.color = color;
     options.maxWidth = area.width();
     options.maxLines = 1;
     options.paragraph.alignment = m_alignment;
-    options.paragraph.lineBreakMode = gfx::LineBreakMode::Clip;
-    std::optional<gfx::TextLayout> layout;
-    if (!m_text.empty()) {
-        options.color = m_textColor;
-        layout.emplace(displayedText(), options);
-    } else if (m_attributedPlaceholder) {
-        options.color = PlaceholderColor;
-        layout.emplace(*m_attributedPlaceholder, options);
-    } else if (m_placeholder && !m_placeholder->empty()) {
-        options.color = PlaceholderColor;
-        layout.emplace(*m_placeholder, options);
-    }
-    if (!layout)
-        return;
-    gfx::Size size = layout->exactSize();
-    painter.drawText(*layout, { area.minX(), area.midY() - size.height / 2 });
+    options.paragraph.lineBreakMode = gfx::LineBreakMode::TruncateTail;
+    gfx::TextLayout layout(text, options);
+    painter.drawText(layout, { area.minX(), area.midY() - layout.exactSize().height / 2 });
+}
+
+void TextField::drawHint(gfx::Painter& painter, const gfx::Rect& area) const
+{
+    if (m_attributedPlaceholder)
+        drawRestingLine(painter, *m_attributedPlaceholder, PlaceholderColor, area);
+    else if (m_placeholder && !m_placeholder->empty())
+        drawRestingLine(painter, gfx::AttributedString(*m_placeholder), PlaceholderColor, area);
 }
 
 TextField::ShownLine TextField::shownLine() const
@@ -714,21 +720,7 @@ void TextField::drawEditingLine(gfx::Painter& painter)
     painter.save();
     painter.clipToRect(placed.area.insetBy(-2, 0));
     if (line.text.empty()) {
-        std::optional<gfx::TextLayout> layout;
-        gfx::Rect area = placed.area;
-        gfx::TextLayoutOptions options;
-        options.font = m_font;
-        options.maxWidth = area.width();
-        options.maxLines = 1;
-        options.paragraph.alignment = m_alignment;
-        options.paragraph.lineBreakMode = gfx::LineBreakMode::Clip;
-        options.color = PlaceholderColor;
-        if (m_attributedPlaceholder)
-            layout.emplace(*m_attributedPlaceholder, options);
-        else if (m_placeholder && !m_placeholder->empty())
-            layout.emplace(*m_placeholder, options);
-        if (layout)
-            painter.drawText(*layout, { area.minX(), area.midY() - layout->exactSize().height / 2 });
+        drawHint(painter, placed.area);
     } else {
         painter.drawText(placed.layout, placed.origin);
     }

@@ -162,6 +162,8 @@ private:
     ShownLine shownLine() const;
     PlacedLine placeLine(const ShownLine&) const;
     void drawEditingLine(gfx::Painter&);
+    void drawRestingLine(gfx::Painter&, const gfx::AttributedString&, gfx::Color, const gfx::Rect& area) const;
+    void drawHint(gfx::Painter&, const gfx::Rect& area) const;
     void userDidChangeText();
     void dropComposition();
     void finishEditing();
