@@ -76,6 +76,7 @@ void TextView::setText(std::string text)
     m_text = std::move(text);
     m_selection = { fnd::utf16Length(m_text), 0 };
     setNeedsDisplay();
+    textDidMove();
 }
 
 void TextView::setFont(const gfx::Font& font)
@@ -84,6 +85,7 @@ void TextView::setFont(const gfx::Font& font)
         return;
     m_font = font;
     setNeedsDisplay();
+    textDidMove();
 }
 
 void TextView::setTextColor(const gfx::Color& color)
@@ -118,6 +120,7 @@ void TextView::setTextContainerInset(const gfx::EdgeInsets& inset)
     m_inset = inset;
     setNeedsLayout();
     setNeedsDisplay();
+    textDidMove();
 }
 
 void TextView::setSelectedRange(TextRange range)
@@ -125,6 +128,7 @@ void TextView::setSelectedRange(TextRange range)
     dropComposition();
     m_selection = detail::clampRange(range, fnd::utf16Length(m_text));
     setNeedsDisplay();
+    textDidMove();
 }
 
 bool TextView::replaceCharactersInRange(TextRange range, const std::string& text)
@@ -138,6 +142,7 @@ bool TextView::replaceCharactersInRange(TextRange range, const std::string& text
     if (!detail::replaceRange(m_text, m_selection, range, text))
         return false;
     setNeedsDisplay();
+    textDidMove();
     if (auto d = delegate())
         d->didChange(*this);
     fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidChangeNotification, fnd::Value(keep));
@@ -160,6 +165,7 @@ void TextView::setMarkedText(const std::string& text, std::size_t cursor)
     m_markedText = text;
     m_markedCursor = std::min(cursor, characterCount(m_markedText));
     setNeedsDisplay();
+    textDidMove();
 }
 
 void TextView::unmarkText()
@@ -169,6 +175,7 @@ void TextView::unmarkText()
     m_markedText.clear();
     m_markedCursor = 0;
     setNeedsDisplay();
+    textDidMove();
 }
 
 void TextView::dropComposition()
@@ -225,6 +232,7 @@ bool TextView::becomeFirstResponder()
             m_editing = true;
             m_selection = { fnd::utf16Length(m_text), 0 };
             setNeedsDisplay();
+            textDidMove();
             if (auto d = delegate())
                 d->didBeginEditing(*this);
             fnd::NotificationCenter::defaultCenter().postNotificationName(TextDidBeginEditingNotification, fnd::Value(sharedView()));
@@ -254,10 +262,27 @@ void TextView::willMoveToWindow(const std::shared_ptr<Window>& newWindow)
     detail::leaveWindow(*this, m_editing, newWindow, [this] { finishEditing(); });
 }
 
+void TextView::touchesBegan(const TouchSet& touches, const Event& event)
+{
+    m_touchScrolled = false;
+    ScrollView::touchesBegan(touches, event);
+}
+
+void TextView::touchesMoved(const TouchSet& touches, const Event& event)
+{
+    // The recognizers see a move first: a drag has begun by now if this move began one.
+    for (auto v = sharedView(); v && !m_touchScrolled; v = v->superview()) {
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->isDragging())
+            m_touchScrolled = true;
+    }
+    ScrollView::touchesMoved(touches, event);
+}
+
 void TextView::touchesEnded(const TouchSet& touches, const Event& event)
 {
-    if (!m_editable) {
-        View::touchesEnded(touches, event);
+    // A drag scrolled: it neither begins editing nor moves the caret.
+    if (!m_editable || std::exchange(m_touchScrolled, false)) {
+        ScrollView::touchesEnded(touches, event);
         return;
     }
     auto keep = sharedView();
@@ -272,13 +297,18 @@ void TextView::touchesEnded(const TouchSet& touches, const Event& event)
             dropComposition();
             m_selection = { offsetAtPoint(p), 0 };
             setNeedsDisplay();
+            textDidMove();
         }
     }
     if (wasEditing)
-        View::touchesEnded(touches, event);
+        ScrollView::touchesEnded(touches, event);
 }
 
-gfx::Rect TextView::textArea() const { return bounds().inset(m_inset).insetBy(LineFragmentPadding, 0); }
+// In content space: the bounds' origin is the scrolled offset.
+gfx::Rect TextView::textArea() const
+{
+    return gfx::Rect({}, bounds().size).inset(m_inset).insetBy(LineFragmentPadding, 0);
+}
 
 TextView::ShownText TextView::shownText() const
 {
@@ -322,7 +352,43 @@ std::optional<gfx::Rect> TextView::caretRectInWindow() const
 {
     if (!m_editing || !window())
         return std::nullopt;
-    return convertRectToView(caretRect(), nullptr);
+    // A caret scrolled out of view by a drag: the input method's window stays by the view's edge.
+    gfx::Rect caret = caretRect();
+    gfx::Rect shown = bounds();
+    double y = std::clamp(caret.y(), shown.minY(), std::max(shown.minY(), shown.maxY() - caret.height()));
+    return convertRectToView({ caret.x(), y, caret.width(), caret.height() }, nullptr);
+}
+
+void TextView::layoutSubviews()
+{
+    ScrollView::layoutSubviews();
+    textDidMove();
+    // A taller view may leave the offset past the new end.
+    if (!isDragging() && !isDecelerating()) {
+        auto offset = contentOffset();
+        double top = minimumContentOffset().y, bottom = maximumContentOffset().y;
+        double y = std::clamp(offset.y, top, std::max(top, bottom));
+        if (y != offset.y)
+            setContentOffset({ offset.x, y });
+    }
+}
+
+void TextView::textDidMove()
+{
+    gfx::Rect area = textArea();
+    auto shown = shownText();
+    double textHeight = std::ceil(m_font.lineHeight());
+    if (!shown.text.empty())
+        textHeight = std::max(textHeight, shown.layout(layoutOptions(m_font, m_textColor, m_alignment, area.width())).exactSize().height);
+    const double height = m_inset.top + textHeight + m_inset.bottom;
+    setContentSize({ bounds().width(), height });
+    if (m_editing && !isDragging()) {
+        // The caret's line; on the first or the last line, the margin before or after it too.
+        gfx::Rect caret = caretRect();
+        double top = caret.minY() - m_inset.top < 0.5 ? 0 : caret.minY();
+        double bottom = caret.maxY() + m_inset.bottom > height - 0.5 ? height : caret.maxY();
+        scrollRectToVisible({ caret.x(), top, 1, bottom - top }, false);
+    }
 }
 
 std::size_t TextView::offsetAtPoint(gfx::Point p) const

@@ -4,9 +4,9 @@
 #include "platform/gfx/Font.h"
 #include "platform/gfx/ParagraphStyle.h"
 #include "platform/rx/Subject.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextRange.h"
 #include "platform/ui/TextViewDelegate.h"
-#include "platform/ui/View.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +22,13 @@ namespace ui {
 // tap puts the caret at the character boundary nearest to it. Where the view drops the
 // composition itself (a tap in it, text or a selection set in code) the input method is reset
 // too (Window::resetInputMethod).
-class TextView : public View {
+//
+// The text stays inside the view: it is a scroll view over its laid-out text (content height:
+// the text's plus the container insets, content width: the view's), clipped to its bounds. A drag
+// scrolls it and leaves the caret alone; while editing, every edit, caret or selection change
+// and composition scrolls it as little as shows the caret's line. Positions (caretRect,
+// offsetAtPoint, subviews) are in the view's bounds space, which is the content's.
+class TextView : public ScrollView {
 public:
     static constexpr const char* TextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
     static constexpr const char* TextDidChangeNotification = "UITextViewTextDidChangeNotification";
@@ -79,6 +85,9 @@ public:
     bool resignFirstResponder() override;
 
     void drawRect(gfx::Painter&, const gfx::Rect&) override;
+    void layoutSubviews() override;
+    void touchesBegan(const TouchSet&, const Event&) override;
+    void touchesMoved(const TouchSet&, const Event&) override;
     void touchesEnded(const TouchSet&, const Event&) override;
     void willMoveToWindow(const std::shared_ptr<Window>&) override;
 
@@ -92,6 +101,9 @@ private:
     gfx::Rect textArea() const;
     void finishEditing();
     void dropComposition();
+    // The content size for the text (and composition) as shown now; while editing, then scrolls
+    // the caret's line into view.
+    void textDidMove();
 
     std::string m_text;
     TextRange m_selection;
@@ -106,6 +118,8 @@ private:
     std::shared_ptr<View> m_inputAccessoryView;
     std::weak_ptr<TextViewDelegate> m_delegate;
     std::shared_ptr<rx::Subject<std::string>> m_userChanges;
+    // The touch under way has scrolled this view or one around it: it places no caret.
+    bool m_touchScrolled { false };
 };
 
 }

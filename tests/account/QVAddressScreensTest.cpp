@@ -6,6 +6,8 @@
 #include "tests/account/MePageFixture.h"
 #include "ui/UIColor+TRBK.h"
 
+#include <cmath>
+
 using Reply = LoopbackServer::Reply;
 using fnd::Value;
 
@@ -66,6 +68,14 @@ protected:
             return {};
         EXPECT_EQ(cell->telLabel()->fontColorStyle(), cell->contactsLabel()->fontColorStyle());
         return { cell->contactsLabel()->fontColorStyle(), cell->addressLabel()->fontColorStyle(), cell->accessImageView()->image() };
+    }
+
+    // The list's 添加 tapped: the new address form on top.
+    std::shared_ptr<QVAddressEditController> tapAdd(const std::shared_ptr<QVAddressManagerController>& list)
+    {
+        list->addAddressBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        settle();
+        return std::dynamic_pointer_cast<QVAddressEditController>(top());
     }
 
     static void type(const std::shared_ptr<ui::TextField>& field, const std::string& text)
@@ -256,9 +266,7 @@ TEST_F(QVAddressScreensTest, AddingEnablesSaveOnlyWithThreeInputsAndReturnsWithT
     server->route("POST", SavePath, Reply::json(R"({"data":{"code":200,"infoId":9}})"));
     auto list = openList();
     ASSERT_TRUE(loaded(list));
-    list->addAddressBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    settle();
-    auto form = std::dynamic_pointer_cast<QVAddressEditController>(top());
+    auto form = tapAdd(list);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->viewModel(), nullptr);
     EXPECT_EQ(form->addressManagerViewModel(), list->viewModel());
@@ -348,6 +356,60 @@ TEST_F(QVAddressScreensTest, EditingSendsTheFormAndAFailureKeepsTheFormWithAnAle
         << posted[1].body;
     EXPECT_EQ(list->viewModel()->addressBook()[1]->address(), "上海市徐汇区漕溪北路二号A座");
     EXPECT_EQ(list->viewModel()->defaultAddress()->infoId(), 2) << "the edited address becomes the default";
+}
+
+// An address longer than its text view holds scrolls inside it: the form under it, 保存 and all,
+// draws as with a one-line address, and what is saved is every character typed. The seven lines
+// used to be drawn down over the form, the sixth and seventh around the 保存 button.
+TEST_F(QVAddressScreensTest, ALongAddressStaysInsideItsViewAndIsSavedWhole)
+{
+    server->route("POST", SavePath, Reply::json(R"({"data":{"code":200,"infoId":9}})"));
+    auto list = openList();
+    ASSERT_TRUE(loaded(list));
+    auto form = tapAdd(list);
+    ASSERT_TRUE(form);
+    type(form->contactsTextField(), "李九");
+    type(form->telTextField(), "13900000009");
+    auto formBelow = [&] {
+        ui::Keyboard::shared().resetForTesting();
+        form->view()->endEditing(true);
+        settle();
+        auto shot = renderScreenshot(*window, "QVAddressEditController-address");
+        EXPECT_TRUE(shot);
+        // From the text view's bottom edge down: the rest of the form and the button.
+        auto address = form->addressTextView();
+        double below = address->convertRectToView(address->bounds(), nullptr).maxY();
+        std::vector<std::uint32_t> pixels;
+        for (int y = int(std::ceil(below * 2)); shot && y < shot->pixelHeight(); ++y)
+            for (int x = 0; x < shot->pixelWidth(); ++x)
+                pixels.push_back(shot->pixelAt(x, y));
+        return pixels;
+    };
+
+    const std::string first = "上海市浦东新区张江高科技园区碧波路六百九十号";
+    type(form->addressTextView(), first);
+    auto oneLine = formBelow();
+    std::string typed = first;
+    const std::string more = "三号楼四层东侧收货平台, Room 1203, Building 7, 690 Bibo Road, 近蔡伦路入口请电话联系仓库管理员王先生";
+    type(form->addressTextView(), more);
+    typed += more;
+    type(form->addressTextView(), more);
+    typed += more;
+    auto view = form->addressTextView();
+    ASSERT_GT(view->contentSize().height, view->bounds().height() + 3 * view->font().lineHeight()) << "seven lines or more";
+    EXPECT_TRUE(formBelow() == oneLine) << "the form below the address and its 保存 button draw as with a one-line address";
+    EXPECT_EQ(view->text(), typed);
+
+    // Scrolled back to its start by a drag, it still holds every character.
+    view->dragBy(0, 400);
+    settle();
+    EXPECT_EQ(view->contentOffset().y, 0);
+    form->saveBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(runUntil([&] { return top() == list; }, 60));
+    auto posted = server->requestsTo(SavePath);
+    ASSERT_EQ(posted.size(), 1u);
+    auto body = Value::parseJson(posted[0].body).value_or(Value());
+    EXPECT_EQ(body, Value::dictionary({ { "contacts", "李九" }, { "tel", "13900000009" }, { "address", typed } })) << posted[0].body;
 }
 
 TEST_F(QVAddressScreensTest, DeletingAsksFirstAndACancelKeepsTheAddress)

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/gfx/CanvasPixels.h"
 #include "tests/support/VirtualClockFixture.h"
@@ -48,6 +49,19 @@ protected:
         advance(2);
         window->layoutIfNeeded();
         return render::renderToCanvas(*window);
+    }
+
+    // A finger laid on `from`, moved by `dy` in a few steps, lifted, then everything settles.
+    void drag(gfx::Point from, double dy)
+    {
+        auto touch = window->touchDown(from);
+        for (int step = 1; step <= 8; ++step) {
+            advance(1.0 / 60);
+            window->touchMove(touch, { from.x, from.y + dy * step / 8 });
+        }
+        advance(1.0 / 60);
+        window->touchUp(touch, { from.x, from.y + dy });
+        advance(5);
     }
 
     std::shared_ptr<Window> window;
@@ -115,6 +129,111 @@ std::string startOf(const std::string& text, const gfx::Font& font, double width
     return start;
 }
 
+}
+
+// A text view keeps its text inside its frame: taller text scrolls, the caret's line stays in
+// view while editing, a drag scrolls within the range without moving the caret, and a tap after
+// scrolling puts the caret on the line drawn under the finger. The text view used to draw all
+// its lines from its top, over whatever lay below it, and a drag only moved the caret.
+TEST_F(TextInputsTest, ATextViewScrollsItsTextInsideItsFrame)
+{
+    const gfx::Font font = gfx::Font::systemFontOfSize(15);
+    const double width = 250;
+    const gfx::EdgeInsets inset = TextView::create()->textContainerInset();
+    const double textWidth = width - inset.left - inset.right - 2 * TextView::LineFragmentPadding;
+    auto textHeight = [&](const std::string& text) { return gfx::TextLayout(text, line(font, gfx::Color::black(), textWidth)).exactSize().height; };
+    const std::string fourLines = "Room 1203, Building 7, 690 Bibo Road, 张江高科技园区碧波路六百九十号三号楼四层东侧收货平台近蔡伦路入口";
+    const gfx::TextLayout four(fourLines, line(font, gfx::Color::black(), textWidth));
+    ASSERT_EQ(four.lineCount(), 4);
+    const double filling = inset.top + four.exactSize().height + inset.bottom;
+    const double oneLine = four.exactSize().height / four.lineCount();
+    std::string address;
+    while (fnd::utf16Length(address) < 100)
+        address += "上海市浦东新区张江高科技园区碧波路六百九十号";
+    const std::string latin = "purchasing.department@examplewholesale.com Room 1203, Building 7, 690 Bibo Road, Zhangjiang "
+                              "Hi-Tech Park, Pudong New Area, Shanghai";
+
+    struct Case {
+        const char* what;
+        std::string text;
+        double height;
+    };
+    const Case cases[] = {
+        { "one line", "上海市浦东新区世纪大道一号", 86 },
+        { "exactly filling", fourLines, filling },
+        { "one line more than it holds", fourLines, std::floor(filling - oneLine) },
+        { "many lines of Chinese", address, 86 },
+        { "many lines of Latin", latin, 64 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect frame { 40, 120, width, c.height };
+        auto view = TextView::create(frame);
+        view->setFont(font);
+        window->addSubview(view);
+        auto blank = render();
+        ASSERT_TRUE(view->becomeFirstResponder());
+        auto blankEditing = render();
+        ASSERT_TRUE(view->resignFirstResponder());
+
+        view->setText(c.text);
+        auto shown = render();
+        EXPECT_EQ(differingOutside(*blank, *shown, frame), 0u) << "drawn outside the frame";
+        EXPECT_FALSE(inkIn(*shown, frame).isNull()) << "the text shows";
+        EXPECT_EQ(view->contentOffset().y, 0) << "set in code, it shows its start";
+
+        // Typing at the end keeps the last line in view.
+        ASSERT_TRUE(view->becomeFirstResponder());
+        view->insertText("号");
+        const bool scrolls = inset.top + textHeight(view->text()) + inset.bottom > c.height + 0.5;
+        auto caret = view->caretRectInWindow();
+        ASSERT_TRUE(caret);
+        EXPECT_GE(caret->minY(), frame.minY() - 0.01);
+        EXPECT_LE(caret->maxY(), frame.maxY() + 0.01);
+        EXPECT_EQ(view->contentOffset().y > 0, scrolls);
+        EXPECT_EQ(view->contentOffset().y, view->maximumContentOffset().y) << "at the end";
+        EXPECT_EQ(differingOutside(*blankEditing, *render(), frame), 0u) << "drawn outside the frame while editing";
+
+        // The caret at the start brings the first line back.
+        view->setSelectedRange({ 0, 0 });
+        EXPECT_EQ(view->contentOffset().y, 0);
+
+        // A drag scrolls to either end and stops there; the caret stays where it was.
+        const gfx::Point middle { frame.midX(), frame.midY() };
+        drag(middle, -600);
+        EXPECT_EQ(view->contentOffset().y, view->maximumContentOffset().y) << "dragged up to the end";
+        EXPECT_EQ(view->selectedRange().location, 0u) << "the drag left the caret alone";
+        EXPECT_TRUE(view->isFirstResponder());
+        EXPECT_EQ(differingOutside(*blankEditing, *render(), frame), 0u);
+
+        // A tap at the top of the frame puts the caret on the line shown there, which comes
+        // wholly into view.
+        const gfx::Point top { frame.minX() + 60, frame.minY() + inset.top + 4 };
+        const double under = top.y - frame.minY() + view->contentOffset().y;
+        window->tap(top);
+        EXPECT_LE(view->caretRect().minY(), under);
+        EXPECT_GE(view->caretRect().maxY(), under);
+        caret = view->caretRectInWindow();
+        ASSERT_TRUE(caret);
+        EXPECT_GE(caret->minY(), frame.minY() - 0.01);
+        EXPECT_LE(caret->maxY(), frame.maxY() + 0.01);
+        if (scrolls) {
+            EXPECT_GT(view->selectedRange().location, 0u) << "a later line than the first";
+        }
+
+        drag(middle, 600);
+        EXPECT_EQ(view->contentOffset().y, 0) << "dragged down to the start";
+
+        // Deleting back to one line: the first line in view, the offset in range.
+        view->setSelectedRange({ fnd::utf16Length(view->text()), 0 });
+        while (fnd::utf16Length(view->text()) > 3)
+            view->deleteBackward();
+        EXPECT_EQ(view->contentOffset().y, 0);
+        EXPECT_LE(view->contentSize().height, c.height);
+        EXPECT_EQ(differingOutside(*blankEditing, *render(), frame), 0u);
+        ASSERT_TRUE(view->resignFirstResponder());
+        view->removeFromSuperview();
+    }
 }
 
 // A text field that is not being edited shows its text, or its hint, on one line from its start
