@@ -362,7 +362,8 @@ std::optional<gfx::Rect> TextView::caretRectInWindow() const
 void TextView::layoutSubviews()
 {
     ScrollView::layoutSubviews();
-    textDidMove();
+    // A new width wraps the text anew; the offset stays where the person left it.
+    textDidMove(false);
     // A taller view may leave the offset past the new end.
     if (!isDragging() && !isDecelerating()) {
         auto offset = contentOffset();
@@ -373,7 +374,7 @@ void TextView::layoutSubviews()
     }
 }
 
-void TextView::textDidMove()
+void TextView::textDidMove(bool showCaret)
 {
     gfx::Rect area = textArea();
     auto shown = shownText();
@@ -382,7 +383,7 @@ void TextView::textDidMove()
         textHeight = std::max(textHeight, shown.layout(layoutOptions(m_font, m_textColor, m_alignment, area.width())).exactSize().height);
     const double height = m_inset.top + textHeight + m_inset.bottom;
     setContentSize({ bounds().width(), height });
-    if (m_editing && !isDragging()) {
+    if (showCaret && m_editing && !isDragging()) {
         // The caret's line; on the first or the last line, the margin before or after it too.
         gfx::Rect caret = caretRect();
         double top = caret.minY() - m_inset.top < 0.5 ? 0 : caret.minY();

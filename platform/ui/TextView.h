@@ -102,8 +102,8 @@ private:
     void finishEditing();
     void dropComposition();
     // The content size for the text (and composition) as shown now; while editing, then scrolls
-    // the caret's line into view.
-    void textDidMove();
+    // the caret's line into view unless told not to.
+    void textDidMove(bool showCaret = true);
 
     std::string m_text;
     TextRange m_selection;

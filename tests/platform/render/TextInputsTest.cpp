@@ -205,6 +205,11 @@ TEST_F(TextInputsTest, ATextViewScrollsItsTextInsideItsFrame)
         EXPECT_EQ(view->selectedRange().location, 0u) << "the drag left the caret alone";
         EXPECT_TRUE(view->isFirstResponder());
         EXPECT_EQ(differingOutside(*blankEditing, *render(), frame), 0u);
+        // The caret out of view: the input method's window stays by the view's edge.
+        caret = view->caretRectInWindow();
+        ASSERT_TRUE(caret);
+        EXPECT_GE(caret->minY(), frame.minY() - 0.01);
+        EXPECT_LE(caret->maxY(), frame.maxY() + 0.01);
 
         // A tap at the top of the frame puts the caret on the line shown there, which comes
         // wholly into view.
