@@ -391,6 +391,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     if (length < valid.size() || read < whole.size())
         m_truncated = true;
 
+    Size tailSize;
     if (keep < total && style.lineBreakMode == LineBreakMode::Clip) {
         // The last shown line runs on to the end of the text: a line of its own after the lines
         // before it, which keep their breaks (lines break greedily). Without a width it is never
@@ -400,7 +401,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
         const std::size_t end = hasWidth ? length : limit;
         pango_layout_set_text(m_layout, valid.data(), static_cast<int>(start));
         pango_layout_set_attributes(m_layout, attrs);
-        layOutTail(valid.substr(start, end - start), start, attrs, options, style, top);
+        tailSize = layOutTail(valid.substr(start, end - start), start, attrs, options, style, top);
         boxes.resize(static_cast<std::size_t>(keep - 1));
         m_clipHeight = top;
     } else if (keep < total) {
@@ -438,11 +439,8 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     m_offsetX = -left;
     double height = laidOut > 0 ? boxes[laidOut - 1].bottom : 0;
     if (m_tail) {
-        PangoRectangle logical;
-        pango_layout_get_extents(m_tail, nullptr, &logical);
-        double tailWidth = logical.width / double(PANGO_SCALE);
-        width = std::max(width, m_tailOrigin.x + (m_tailCut >= 0 ? std::min(tailWidth, m_tailCut) : tailWidth));
-        height = m_tailOrigin.y + logical.height / double(PANGO_SCALE);
+        width = std::max(width, m_tailOrigin.x + tailSize.width);
+        height = m_tailOrigin.y + tailSize.height;
         m_lineCount = laidOut + 1;
     } else {
         m_lineCount = laidOut;
@@ -450,7 +448,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     m_exactSize = { width, height };
 }
 
-void TextLayout::layOutTail(std::string_view rest, std::size_t start, PangoAttrList* attrs, const TextLayoutOptions& options,
+Size TextLayout::layOutTail(std::string_view rest, std::size_t start, PangoAttrList* attrs, const TextLayoutOptions& options,
     const ParagraphStyle& style, double top)
 {
     std::string line = joinParagraphs(std::string(rest), 0);
@@ -479,10 +477,13 @@ void TextLayout::layOutTail(std::string_view rest, std::size_t start, PangoAttrL
     else if (width < room && style.alignment == TextAlignment::Right)
         x = room - width;
     m_tailOrigin = { x, top };
+    const double height = logical.height / double(PANGO_SCALE);
     if (hasWidth && width > room + 1.0 / PANGO_SCALE) {
         m_tailCut = room;
         m_truncated = true;
+        return { room, height };
     }
+    return { width, height };
 }
 
 Size TextLayout::size() const

@@ -84,7 +84,8 @@ public:
 
 private:
     void build(const AttributedString&, const TextLayoutOptions&);
-    void layOutTail(std::string_view rest, std::size_t start, PangoAttrList*, const TextLayoutOptions&, const ParagraphStyle&,
+    // Lays out a clipped last line; answers the size it shows.
+    Size layOutTail(std::string_view rest, std::size_t start, PangoAttrList*, const TextLayoutOptions&, const ParagraphStyle&,
         double top);
 
     PangoLayout* m_layout { nullptr };

@@ -109,9 +109,12 @@ protected:
     // Finger velocity in points per second.
     void endDrag(gfx::Point fingerVelocity);
 
+    // The range of offsets changed (inset, content or bounds size): an offset at rest outside it
+    // settles at the nearest one inside, motion under way ends inside it, a finger keeps it.
+    void offsetDidMeetNewRange();
+
 private:
     void applyOffset(gfx::Point);
-    void offsetDidMeetNewRange();
     void stopMotion();
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;

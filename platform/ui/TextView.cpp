@@ -365,13 +365,7 @@ void TextView::layoutSubviews()
     // A new width wraps the text anew; the offset stays where the person left it.
     textDidMove(false);
     // A taller view may leave the offset past the new end.
-    if (!isDragging() && !isDecelerating()) {
-        auto offset = contentOffset();
-        double top = minimumContentOffset().y, bottom = maximumContentOffset().y;
-        double y = std::clamp(offset.y, top, std::max(top, bottom));
-        if (y != offset.y)
-            setContentOffset({ offset.x, y });
-    }
+    offsetDidMeetNewRange();
 }
 
 void TextView::textDidMove(bool showCaret)
