@@ -130,6 +130,36 @@ PangoAttrList* attributesFor(const AttributedString& text, const TextLayoutOptio
     return list;
 }
 
+// The one place text goes to a Pango layout: a part of the laid-out text, from byte `from` on (a
+// prefix, the joined text of a truncated layout, a clipped last line), with the attributes of the
+// laid-out text that lie on it, cut to it and moved to its own byte indices. Pango (1.50) reads
+// its text from the start up to the start of every range that turns hyphens off, and so beyond
+// the end of its copy of the text for a range that begins past it (a soft hyphen after a prefix).
+void setText(PangoLayout* layout, std::string_view part, std::size_t from, PangoAttrList* attrs)
+{
+    const std::size_t to = from + part.size();
+    PangoAttrList* own = pango_attr_list_new();
+    // Copies, in the order of their starts (which keeps their order among equal starts).
+    GSList* all = pango_attr_list_get_attributes(attrs);
+    for (GSList* item = all; item; item = item->next) {
+        auto* attr = static_cast<PangoAttribute*>(item->data);
+        // A range to the text's end has the greatest end there is, so it is cut at `to`.
+        const std::size_t start = std::clamp<std::size_t>(attr->start_index, from, to);
+        const std::size_t end = std::clamp<std::size_t>(attr->end_index, from, to);
+        if (start < end) {
+            attr->start_index = static_cast<guint>(start - from);
+            attr->end_index = static_cast<guint>(end - from);
+            pango_attr_list_insert(own, attr);
+        } else {
+            pango_attribute_destroy(attr);
+        }
+    }
+    g_slist_free(all);
+    pango_layout_set_text(layout, part.data(), static_cast<int>(part.size()));
+    pango_layout_set_attributes(layout, own);
+    pango_attr_list_unref(own);
+}
+
 // Pango measures in ints of 1/1024 point, and so do the sums inside a layout. Lengths are
 // clamped to a quarter of that range before they are converted: a width of a billion points (a
 // caller's way of saying "no limit") stays far wider than any text, and the spacing is bounded
@@ -173,6 +203,18 @@ std::vector<LineBox> lineBoxes(PangoLayout* layout)
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return boxes;
+}
+
+// Whether any run of the layout is drawn right to left.
+bool hasRightToLeftRuns(PangoLayout* layout)
+{
+    for (GSList* lines = pango_layout_get_lines_readonly(layout); lines; lines = lines->next) {
+        for (GSList* runs = static_cast<PangoLayoutLine*>(lines->data)->runs; runs; runs = runs->next) {
+            if (static_cast<PangoGlyphItem*>(runs->data)->item->analysis.level % 2)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Pango (1.50) justifies a wrapped line without a space between its words (one word and the
@@ -362,8 +404,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
             bool byCharacter = style.lineBreakMode == LineBreakMode::CharWrap || hasUnbreakableRun(shown);
             pango_layout_set_wrap(m_layout, byCharacter ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         }
-        pango_layout_set_text(m_layout, shown.data(), static_cast<int>(shown.size()));
-        pango_layout_set_attributes(m_layout, attrs);
+        setText(m_layout, shown, 0, attrs);
         if (style.lineSpacing > 0) {
             // A text of n bytes has at most n + 1 lines, so at most n spacings. Only a spacing
             // beyond that bound costs counting the real lines (spacing does not move the breaks).
@@ -388,20 +429,19 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
             break;
         length = prefixLength(valid, std::min(limit, length * 4));
     }
-    if (length < valid.size() || read < whole.size())
-        m_truncated = true;
+    // Where the text laid out ends before the text given.
+    std::size_t end = length;
 
     Size tailSize;
     if (keep < total && style.lineBreakMode == LineBreakMode::Clip) {
         // The last shown line runs on to the end of the text: a line of its own after the lines
-        // before it, which keep their breaks (lines break greedily). Without a width it is never
-        // cut, so it takes all that can be laid out.
+        // before it, which keep their breaks (lines break greedily). Those stay in the layout of
+        // the text as it wrapped, drawn down to the last line's top: a line broken at a soft
+        // hyphen shows its hyphen there, and a justified one stays justified.
         const std::size_t start = static_cast<std::size_t>(pango_layout_get_line_readonly(m_layout, keep - 1)->start_index);
         const double top = boxes[keep - 1].top;
-        const std::size_t end = hasWidth ? length : limit;
-        pango_layout_set_text(m_layout, valid.data(), static_cast<int>(start));
-        pango_layout_set_attributes(m_layout, attrs);
-        tailSize = layOutTail(valid.substr(start, end - start), start, attrs, options, style, top);
+        tailSize = layOutTail(valid.substr(0, limit), start, hasWidth ? length : limit, attrs, options, style, top);
+        end = m_tailStart + std::strlen(pango_layout_get_text(m_tail));
         boxes.resize(static_cast<std::size_t>(keep - 1));
         m_clipHeight = top;
     } else if (keep < total) {
@@ -409,8 +449,7 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
         if (hasWidth && isTruncating(style.lineBreakMode)) {
             PangoLayoutLine* last = pango_layout_get_line_readonly(m_layout, keep - 1);
             std::string joined = joinParagraphs(std::string(valid.substr(0, length)), static_cast<std::size_t>(last->start_index));
-            pango_layout_set_text(m_layout, joined.data(), static_cast<int>(joined.size()));
-            pango_layout_set_attributes(m_layout, attrs);
+            setText(m_layout, joined, 0, attrs);
             pango_layout_set_ellipsize(m_layout,
                 style.lineBreakMode == LineBreakMode::TruncateHead       ? PANGO_ELLIPSIZE_START
                     : style.lineBreakMode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
@@ -424,6 +463,8 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
         }
     }
     pango_attr_list_unref(attrs);
+    if (end < valid.size() || read < whole.size())
+        m_truncated = true;
     if (style.alignment == TextAlignment::Justified)
         mendJustifiedLines(m_layout);
 
@@ -448,28 +489,32 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
     m_exactSize = { width, height };
 }
 
-Size TextLayout::layOutTail(std::string_view rest, std::size_t start, PangoAttrList* attrs, const TextLayoutOptions& options,
-    const ParagraphStyle& style, double top)
+Size TextLayout::layOutTail(std::string_view laidOut, std::size_t start, std::size_t end, PangoAttrList* attrs,
+    const TextLayoutOptions& options, const ParagraphStyle& style, double top)
 {
-    std::string line = joinParagraphs(std::string(rest), 0);
     m_tail = pango_layout_new(detail::pangoContext());
     PangoFontDescription* desc = detail::newFontDescription(options.font);
     pango_layout_set_font_description(m_tail, desc);
     pango_font_description_free(desc);
     pango_layout_set_auto_dir(m_tail, FALSE);
-    pango_layout_set_text(m_tail, line.data(), static_cast<int>(line.size()));
-    // The text's attributes, moved to the line's own byte indices.
-    PangoAttrList* own = pango_attr_list_copy(attrs);
-    pango_attr_list_update(own, 0, static_cast<int>(start), 0);
-    pango_layout_set_attributes(m_tail, own);
-    pango_attr_list_unref(own);
     m_tailStart = start;
 
-    PangoRectangle logical;
-    pango_layout_get_extents(m_tail, nullptr, &logical);
-    const double width = logical.width / double(PANGO_SCALE);
     const bool hasWidth = std::isfinite(options.maxWidth) && options.maxWidth > 0;
     const double room = hasWidth ? std::min(options.maxWidth, maxLayoutPoints) : 0;
+    PangoRectangle logical;
+    for (;;) {
+        setText(m_tail, joinParagraphs(std::string(laidOut.substr(start, end - start)), 0), start, attrs);
+        pango_layout_get_extents(m_tail, nullptr, &logical);
+        // The line shows the rest of the text up to the cut. Once it runs on past the cut by more
+        // than its height (further than a glyph or a cluster reaches), the text after it can no
+        // longer change what shows before the cut, unless it is right-to-left text, whose end may
+        // be drawn first. Until then it takes four times more, as the lines do.
+        if (end >= laidOut.size() || (logical.width > room * PANGO_SCALE + logical.height && !hasRightToLeftRuns(m_tail)))
+            break;
+        end = prefixLength(laidOut, std::min(laidOut.size(), end * 4));
+    }
+
+    const double width = logical.width / double(PANGO_SCALE);
     // A line that fits is aligned as the others; one that does not shows its start.
     double x = 0;
     if (width < room && style.alignment == TextAlignment::Center)
@@ -545,7 +590,8 @@ std::size_t TextLayout::indexAtPoint(Point p) const
     int index = 0, trailing = 0;
     PangoLayout* layout = m_layout;
     std::size_t base = 0;
-    if (m_tail && p.y >= m_tailOrigin.y) {
+    // Above a clipped last line that is the only one, the point is still on it.
+    if (m_tail && (p.y >= m_tailOrigin.y || m_lineCount == 1)) {
         double x = p.x - m_tailOrigin.x;
         if (m_tailCut >= 0)
             x = std::min(x, m_tailCut - m_tailOrigin.x);
@@ -566,16 +612,19 @@ void TextLayout::drawInCairo(cairo_t* cr, Point origin) const
 {
     if (!m_layout || m_lineCount == 0)
         return;
-    cairo_save(cr);
-    if (m_clipHeight >= 0) {
-        double w = std::max(1e6, m_exactSize.width * 4);
-        cairo_rectangle(cr, origin.x - w, origin.y, 2 * w, m_clipHeight);
-        cairo_clip(cr);
+    // A clipped last line that is the only one is all there is to draw.
+    if (!m_tail || m_lineCount > 1) {
+        cairo_save(cr);
+        if (m_clipHeight >= 0) {
+            double w = std::max(1e6, m_exactSize.width * 4);
+            cairo_rectangle(cr, origin.x - w, origin.y, 2 * w, m_clipHeight);
+            cairo_clip(cr);
+        }
+        cairo_move_to(cr, origin.x + m_offsetX, origin.y);
+        pango_cairo_show_layout(cr, m_layout);
+        cairo_new_path(cr);
+        cairo_restore(cr);
     }
-    cairo_move_to(cr, origin.x + m_offsetX, origin.y);
-    pango_cairo_show_layout(cr, m_layout);
-    cairo_new_path(cr);
-    cairo_restore(cr);
     if (m_tail) {
         cairo_save(cr);
         if (m_tailCut >= 0) {

@@ -84,9 +84,10 @@ public:
 
 private:
     void build(const AttributedString&, const TextLayoutOptions&);
-    // Lays out a clipped last line; answers the size it shows.
-    Size layOutTail(std::string_view rest, std::size_t start, PangoAttrList*, const TextLayoutOptions&, const ParagraphStyle&,
-        double top);
+    // Lays out a clipped last line: the laid-out text from `start` on, at least up to `end`; answers
+    // the size it shows.
+    Size layOutTail(std::string_view laidOut, std::size_t start, std::size_t end, PangoAttrList*, const TextLayoutOptions&,
+        const ParagraphStyle&, double top);
 
     PangoLayout* m_layout { nullptr };
     std::size_t m_textLength { 0 };
@@ -102,7 +103,7 @@ private:
     std::vector<std::size_t> m_replaced;
     // A clipped last line: the rest of the text from byte m_tailStart (of the laid-out text) on,
     // laid out on one line by itself, its top-left at m_tailOrigin, cut at m_tailCut (none when
-    // negative). m_layout then holds only the lines before it.
+    // negative). m_layout then shows only the lines before it (m_clipHeight is its top).
     PangoLayout* m_tail { nullptr };
     std::size_t m_tailStart { 0 };
     Point m_tailOrigin;

@@ -711,11 +711,33 @@ TEST(TextLayout, AClippedLastLineHoldsTheRestOfTheTextOnOneLine)
         bool cut;
     };
     const double lineHeight = TextLayout("价a", options(0)).exactSize().height;
+    auto acutes = [](int count) {
+        std::string marks;
+        for (int i = 0; i < count; ++i)
+            marks += "\u0301";
+        return marks;
+    };
+    // Words of five Hebrew letters (two bytes each) that vary along the text.
+    auto hebrewWords = [](int count) {
+        std::string words;
+        for (int w = 0; w < count; ++w) {
+            for (int i = 0; i < 5; ++i) {
+                const int letter = (w * 7 + i * 3 + w / 22) % 22;
+                words += static_cast<char>(0xD7);
+                words += static_cast<char>(0x90 + letter);
+            }
+            words += ' ';
+        }
+        return words;
+    };
     const Case cases[] = {
         { "a space early in a long text", "SQ 5005abcdefghijklmnopqrstuvwxyz", 100, 1, 0, TextAlignment::Left,
             "SQ 5005abcdefghijklmnopqrstuvwxyz", true },
         { "the second of two lines", "aaaa bbbb cccc dddd eeee ffff gggg", 100, 2, 0, TextAlignment::Left, "cccc dddd eeee ffff gggg",
             true },
+        // The line before stays justified: it is a wrapped line, not the text's last.
+        { "justified, the second of two lines", "aaaa bbbb cccc dddd eeee ffff gggg", 100, 2, 0, TextAlignment::Justified,
+            "cccc dddd eeee ffff gggg", true },
         { "Chinese, lines by height", "福满多小卖部福满多小卖部福满多小卖部福满多小卖部", 100, 0, 2 * lineHeight + 1,
             TextAlignment::Left, "", true },
         { "a line break, joined it fits", "价格\n12.50", 200, 1, 0, TextAlignment::Left, "价格 12.50", false },
@@ -724,6 +746,12 @@ TEST(TextLayout, AClippedLastLineHoldsTheRestOfTheTextOnOneLine)
         { "right-aligned, cut: its start shows", "order.supplies@example-wholesale.com", 120, 1, 0, TextAlignment::Right,
             "order.supplies@example-wholesale.com", true },
         { "no width", "ab\ncd\u2028ef", 0, 2, 0, TextAlignment::Left, "cd\u2002ef", false },
+        // The rest runs on past the first KiB, narrower than the width: its end used to be left out.
+        { "combining marks past the first KiB", "a\nb\nc" + acutes(520) + "Z", 100, 1, 0, TextAlignment::Left, "", false },
+        { "line breaks past the first KiB", "A" + std::string(1100, '\n') + "B", 4000, 1, 0, TextAlignment::Left, "", false },
+        { "line breaks within the first KiB", "A" + std::string(900, '\n') + "B", 4000, 1, 0, TextAlignment::Left, "", false },
+        // Right-to-left words run from the right: the end of the text shows first, at the cut.
+        { "right-to-left words past the first KiB", "abc " + hebrewWords(130), 100, 1, 0, TextAlignment::Left, "", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -786,6 +814,110 @@ TEST(TextLayout, AClippedLastLineHoldsTheRestOfTheTextOnOneLine)
         if (c.width > 0) {
             EXPECT_LE(last.minX(), c.width + 0.01);
         }
+        // The end of the text stands where the rest alone has it (at the cut when it is cut).
+        const double end = x + alone.caretRect(restText.size()).minX();
+        EXPECT_NEAR(last.minX(), c.cut ? std::min(end, c.width) : end, 0.01) << "the end of the text";
         EXPECT_EQ(layout.indexAtPoint({ first.minX(), first.midY() }), restStart);
+        if (shown == 1) {
+            // Above the only line, a point answers as on it.
+            for (double px : { first.minX() + 20, c.width / 2 }) {
+                EXPECT_EQ(layout.indexAtPoint({ px, -5 }), layout.indexAtPoint({ px, first.midY() })) << "at x " << px;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The text with each soft hyphen replaced by `as`.
+std::string replacingSoftHyphens(const std::string& text, const std::string& as)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "\u00AD") == 0) {
+            out += as;
+            at += 2;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+}
+
+// A text of limited lines is laid out from a prefix of it, and a clipped last line apart from the
+// lines before it: a soft hyphen anywhere in the text keeps each of those to its own text. Pango
+// (1.50) reads its text up to the start of every range that turns hyphens off, also one that
+// begins past the end of the text it holds; the ranges made for a soft hyphen beyond the prefix,
+// or beyond the lines before a clipped last line, read past Pango's copy of the text (seen under
+// valgrind, which runs these tests: see this folder's CMakeLists.txt). Each layout measures,
+// draws and places its carets as the same text does with its soft hyphens as what they show:
+// nothing where no line breaks at one, a hyphen and a line break where one does (a line before a
+// clipped last line lost that hyphen: it was laid out alone, its soft hyphen at the text's end).
+TEST(TextLayout, SoftHyphensKeepEveryLayoutToItsOwnText)
+{
+    std::string words;
+    for (int i = 0; i < 250; ++i)
+        words += "word ";
+    // Over a KiB of narrow words on one line, then a word that breaks at its soft hyphen.
+    std::string narrow;
+    for (int i = 0; i < 600; ++i)
+        narrow += "l ";
+    const double breakingWidth = TextLayout(narrow + "Donau\u2010", options(0)).exactSize().width + 1;
+
+    struct Case {
+        const char* what;
+        std::string text;
+        TextLayoutOptions options;
+        // What each soft hyphen shows as.
+        std::string shownAs;
+    };
+    const Case cases[] = {
+        { "word wrap, after the first KiB", words + "Schiff\u00ADfahrt", options(100, 2, LineBreakMode::WordWrap), "" },
+        { "clipped, after the first KiB", words + "Schiff\u00ADfahrt", options(100, 2, LineBreakMode::Clip), "" },
+        { "truncated, after the first KiB", words + "Schiff\u00ADfahrt", options(100, 2, LineBreakMode::TruncateTail), "" },
+        { "clipped, in the clipped line", "abc def\u00ADghi jkl", options(30, 2, LineBreakMode::Clip), "" },
+        { "a line breaks at it after the first KiB", narrow + "Donau\u00ADdampfschiff " + words,
+            options(breakingWidth, 2, LineBreakMode::WordWrap), "\u2010\n" },
+        // The controls: within the first KiB, and in the line before a clipped one.
+        { "clipped, within the first KiB", "Schiff\u00ADfahrt " + words, options(100, 2, LineBreakMode::Clip), "" },
+        { "a line breaks at it within the first KiB", "Donau\u00ADdampfschiff " + words, options(70, 2, LineBreakMode::Clip),
+            "\u2010\n" },
+        { "clipped, in the first line", "abc\u00ADdef ghi jkl", options(45, 2, LineBreakMode::Clip), "\u2010\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = replacingSoftHyphens(c.text, c.shownAs);
+        TextLayout layout(c.text, c.options), expected(shown, c.options);
+        EXPECT_EQ(layout.lineCount(), 2);
+        EXPECT_EQ(layout.lineCount(), expected.lineCount());
+        EXPECT_EQ(layout.isTruncated(), expected.isTruncated());
+        EXPECT_NEAR(layout.exactSize().width, expected.exactSize().width, 0.01);
+        EXPECT_NEAR(layout.exactSize().height, expected.exactSize().height, 0.01);
+        EXPECT_NEAR(layout.firstBaseline(), expected.firstBaseline(), 0.01);
+
+        // Carets: an index of the text and the same place in the text as shown.
+        std::size_t grown = 0;
+        std::string differing;
+        for (std::size_t i = 0; i <= c.text.size(); ++i) {
+            if (i >= 2 && c.text.compare(i - 2, 2, "\u00AD") == 0)
+                grown += c.shownAs.size() - 2;
+            if (!isBoundary(c.text, i))
+                continue;
+            Rect a = layout.caretRect(i), b = expected.caretRect(i + grown);
+            if (std::abs(a.minX() - b.minX()) > 0.01 || std::abs(a.minY() - b.minY()) > 0.01 || std::abs(a.height() - b.height()) > 0.01)
+                differing += " " + std::to_string(i);
+        }
+        EXPECT_EQ(differing, "") << "carets that stand elsewhere";
+
+        const double width = std::max(c.options.maxWidth, expected.exactSize().width);
+        auto drawn = canvasFor(layout, width);
+        auto drawnExpected = canvasFor(expected, width);
+        drawn->painter().drawText(layout, { 10, 10 });
+        drawnExpected->painter().drawText(expected, { 10, 10 });
+        const Rect all { 0, 0, drawn->size().width, drawn->size().height };
+        EXPECT_TRUE(hasInk(pixelsIn(*drawn, all)));
+        EXPECT_EQ(differingPixels(pixelsIn(*drawn, all), pixelsIn(*drawnExpected, all)), 0u);
     }
 }
