@@ -429,7 +429,8 @@ void TextLayout::build(const AttributedString& text, const TextLayoutOptions& op
             break;
         length = prefixLength(valid, std::min(limit, length * 4));
     }
-    // Where the text laid out ends before the text given.
+    // How far the text is laid out (the end of the clipped last line, where there is one): short
+    // of the text given, the layout reads as truncated.
     std::size_t end = length;
 
     Size tailSize;
