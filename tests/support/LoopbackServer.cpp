@@ -19,6 +19,7 @@
 namespace {
 
 constexpr auto WaitLimit = std::chrono::seconds(10);
+constexpr auto ClientLimit = std::chrono::seconds(120);
 
 std::string lower(std::string_view s)
 {
@@ -168,6 +169,11 @@ LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<ThrowawayCertifica
     }
     if (!m_server->is_valid())
         throw std::runtime_error("loopback server: invalid set-up");
+    // A client gets as long as a test may take to send its request and read the reply: on a busy
+    // machine, and under the sanitizers, a TLS handshake can take longer than the library's five
+    // seconds, and the connection would be closed before the request arrives.
+    m_server->set_read_timeout(ClientLimit);
+    m_server->set_write_timeout(ClientLimit);
     if (connections == Connections::KeepAlive) {
         // Every open connection holds a thread while it waits for its next request.
         m_server->new_task_queue = [] { return new httplib::ThreadPool(64); };
@@ -223,7 +229,18 @@ LoopbackServer::LoopbackServer(Scheme scheme, std::shared_ptr<ThrowawayCertifica
         out.status = reply.status;
         for (auto& [name, value] : reply.headers)
             out.headers.emplace(name, value);
-        out.set_content(reply.body, reply.contentType.c_str());
+        // The body goes out as it is. The library compresses a body set as content for every client
+        // that accepts it, in brotli at its slowest setting, which takes seconds for the megabyte
+        // replies of the damage tests; a body of known length from a content provider it leaves
+        // alone. (An empty body is set as content: it has nothing to compress.)
+        if (reply.body.empty()) {
+            out.set_content(reply.body, reply.contentType.c_str());
+            return;
+        }
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        out.set_content_provider(body->size(), reply.contentType, [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+        });
     };
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
